@@ -1,0 +1,37 @@
+#pragma once
+// The ERP's stored packages as the sandbox implements them: procedures called from PL/SQL
+// blocks and functions called inside SQL, registered by upper-case qualified name
+// ("NORDA.PKG_ERRO.MENSAGEM_ERRO", "NORDA.SO_NUMERO", "NORDA.SET_NLS_PARAMETERS").
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/value.h"
+#include "sandbox/session.h"
+
+namespace varonte::sandbox {
+
+// Arguments are passed by reference so that OUT and IN OUT parameters can be written back.
+using Procedure = std::function<void(Session&, std::vector<db::Value>& args)>;
+using Function = std::function<db::Value(Session&, const std::vector<db::Value>& args)>;
+
+class Packages {
+ public:
+  void add_procedure(const std::string& qualified_name, Procedure p);
+  void add_function(const std::string& qualified_name, Function f);
+  // Looks a name up as written (any case); a name without schema is also tried under "NORDA.".
+  const Procedure* procedure(const std::string& name) const;
+  const Function* function(const std::string& name) const;
+  std::vector<std::string> function_names() const;  // upper-case qualified names
+
+ private:
+  std::map<std::string, Procedure> procedures_;
+  std::map<std::string, Function> functions_;
+};
+
+// The packages of the sandbox ERP, all registered.
+const Packages& erp_packages();
+
+}  // namespace varonte::sandbox
