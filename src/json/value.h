@@ -53,7 +53,8 @@ class Value {
   std::vector<Value>& items();
   Value& push_back(Value v);
 
-  // Objects. find() returns the first member of that exact (case-sensitive) name, or nullptr.
+  // Objects. find() returns the first member of that exact (case-sensitive) name, or nullptr
+  // (also for a value that is not an object).
   const std::vector<Member>& members() const;  // throws TypeError unless Object
   std::vector<Member>& members();
   const Value* find(std::string_view name) const;
