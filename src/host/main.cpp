@@ -1,0 +1,103 @@
+// varonte-api: the operator window, headless serving, and the sql command.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "host/headless_server.h"
+#include "host/headless_settings.h"
+#include "host/program_directory.h"
+#include "host/service_core.h"
+#include "host/stop_signals.h"
+#include "http/server.h"
+
+#ifdef VARONTE_HAVE_QT
+#include <QApplication>
+
+#include "host/host_controller.h"
+#include "host/main_window.h"
+#endif
+
+#ifdef VARONTE_HAVE_SQL_COMMAND
+#include "host/sql_command.h"
+#endif
+
+namespace {
+
+using namespace varonte::host;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int run_headless(const HeadlessOptions& options, const std::string& program_dir) {
+  StopSignals signals;  // before any thread starts, so that only signals.wait() receives them
+  IniFile ini = load_headless_config(options);
+  HeadlessSettings settings = resolve_headless_settings(options, ini);
+  ServiceCore core(program_dir, settings.config_file, settings.database);
+  varonte::http::Server server(core.handler());
+  std::cout << "Varonte API, database " << settings.database << std::endl;
+  return serve_until_stopped(server, settings.port, signals, std::cout, std::cerr);
+}
+
+int run_window(int argc, char** argv, const std::string& program_dir) {
+#ifdef VARONTE_HAVE_QT
+  QApplication app(argc, argv);
+  ServiceCore core(program_dir, kWorkingDirConfig, std::nullopt);
+  varonte::http::Server server(core.handler());
+  HostController controller(server, [&core] { core.terminate_sessions(); });
+  MainWindow window(controller);
+  window.show();
+  int status = app.exec();
+  server.stop();
+  return status;
+#else
+  (void)argc, (void)argv, (void)program_dir;
+  std::cerr << "varonte-api: this build has no operator window (built without Qt 6); "
+               "run 'varonte-api --headless' to serve without a window.\n";
+  return kExitUsage;
+#endif
+}
+
+int run_sql(int argc, char** argv) {
+#ifdef VARONTE_HAVE_SQL_COMMAND
+  return run_sql_command(argc, argv);
+#else
+  // Dispatch point of the sql command, which arrives with the sandbox database driver.
+  (void)argc, (void)argv;
+  std::cerr << "varonte-api: the sql command is not available in this build\n";
+  return kExitFailure;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine command;
+  try {
+    command = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    std::cerr << "varonte-api: " << e.what() << "\nTry 'varonte-api --help'.\n";
+    return kExitUsage;
+  }
+  try {
+    switch (command.mode) {
+      case Mode::Help:
+        std::cout << help_text();
+        return 0;
+      case Mode::Version:
+        std::cout << version_text();
+        return 0;
+      case Mode::Sql:
+        return run_sql(argc, argv);
+      case Mode::Headless:
+        return run_headless(command.headless, program_directory(argv[0]));
+      case Mode::Window:
+        return run_window(argc, argv, program_directory(argv[0]));
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "varonte-api: " << e.what() << std::endl;
+  }
+  return kExitFailure;
+}
