@@ -13,6 +13,10 @@
 
 #include "db/value.h"
 
+namespace varonte {
+class IniFile;
+}
+
 namespace varonte::db {
 
 // An error reported by the database; what() is the database's own text (e.g. "ORA-00001: ...").
@@ -33,6 +37,7 @@ struct ColumnInfo {
   int size = 0;       // characters of a string column
   int precision = 0;  // digits of a decimal column (0: unknown)
   int scale = 0;
+  bool key = false;   // part of the primary key of the table the column was read from (if known)
 };
 
 // One prepared SQL statement or PL/SQL block. Bind names are given without the ':' and are
@@ -91,6 +96,9 @@ class Databases {
  public:
   void add_driver(const std::string& driver_name, DriverFactory factory);
   void configure(const std::string& alias, DatabaseSettings settings);
+  // Configures every section of config.ini that has a Driver key as the alias of its name;
+  // base_dir is the folder of the file.
+  void configure_from(const IniFile& ini, const std::string& base_dir);
   // The driver of that alias; an alias with no configured settings uses the "oracle" driver with
   // the alias as connect name. Throws DatabaseError when the driver is not available.
   std::shared_ptr<Driver> driver_for(const std::string& alias);

@@ -28,11 +28,20 @@ class Decimal {
   const std::string& text() const { return text_; }
   double to_double() const;
   std::int64_t to_int() const;  // truncates toward zero; throws std::out_of_range
+  bool is_integral() const { return text_.find('.') == std::string::npos; }
+  bool is_negative() const { return text_[0] == '-'; }
+  Decimal round(int decimals) const;  // half away from zero
   bool operator==(const Decimal&) const = default;
 
  private:
   std::string text_ = "0";
 };
+
+// Day numbers as the host counts them: days since 30 Dec 1899 with the time of day as fraction
+// (a value before that day keeps its time as a positive fraction: -1.25 is 29 Dec 1899 06:00).
+double to_days(const DateTime& dt);
+DateTime from_days(double days);  // rounded to the millisecond; throws std::out_of_range
+bool is_valid(const DateTime& dt);  // a real calendar day and time of day
 
 using Blob = std::vector<std::uint8_t>;
 
