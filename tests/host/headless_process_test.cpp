@@ -1,0 +1,155 @@
+// varonte-api --headless as a real process: configuration, serving over HTTP, stop signals and
+// exit statuses.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "child_process.h"
+#include "support/http_client.h"
+
+namespace varonte::host {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+
+const std::string kProgram = std::string(VARONTE_PROGRAM_DIR) + "/varonte-api";
+
+class HeadlessProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("varonte-headless-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write_config(const std::string& text) { std::ofstream(dir_ / "config.ini") << text; }
+
+  std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args) {
+    return std::make_unique<ChildProcess>(kProgram, args, dir_.string());
+  }
+
+  // The port from the "Listening on port N" line.
+  static int listening_port(ChildProcess& process) {
+    auto line = process.wait_for_line("Listening on port ");
+    if (!line) {
+      ADD_FAILURE() << "no listening line; stderr: " << process.errors();
+      return -1;
+    }
+    return std::stoi(line->substr(std::string("Listening on port ").size()));
+  }
+
+  static varonte::testing::HttpResult get(int port, const std::string& path) {
+    return varonte::testing::http({.url = "http://127.0.0.1:" + std::to_string(port) + path});
+  }
+
+  fs::path dir_;
+};
+
+// A socket that holds a port so that the server cannot bind it.
+class PortHolder {
+ public:
+  PortHolder() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd_, 1) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      throw std::runtime_error("cannot hold a port");
+    port_ = ntohs(address.sin_port);
+  }
+  ~PortHolder() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST_F(HeadlessProcess, ServesWithThePortOfConfigIniAndStopsOnEitherSignal) {
+  for (int stop_signal : {SIGTERM, SIGINT}) {
+    write_config("[Server]\nDatabase=TESTE\nPort=0\n\n[TESTE]\nDriver=sandbox\nDataFile=teste.db\n");
+    auto server = start({"--headless"});
+    int port = listening_port(*server);
+    ASSERT_GT(port, 0);
+    auto answer = get(port, "/");
+    EXPECT_GT(answer.status, 0);
+    server->send_signal(stop_signal);
+    EXPECT_EQ(server->wait_exit(), 0) << server->errors();
+    EXPECT_NE(server->output().find("database TESTE"), std::string::npos) << server->output();
+  }
+}
+
+TEST_F(HeadlessProcess, OptionsOverrideConfigIni) {
+  write_config("[Server]\nDatabase=TESTE\nPort=80a\n");
+  std::ofstream(dir_ / "other.ini") << "[Server]\nDatabase=OUTRA\nPort=1\n";
+  auto server = start({"--headless", "--port", "0", "--config", "other.ini", "--database", "ALIAS_X"});
+  ASSERT_GT(listening_port(*server), 0);
+  server->send_signal(SIGTERM);
+  EXPECT_EQ(server->wait_exit(), 0);
+  EXPECT_NE(server->output().find("database ALIAS_X"), std::string::npos) << server->output();
+  // Headless mode never writes the configuration.
+  std::ifstream config(dir_ / "config.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(config), {}), "[Server]\nDatabase=TESTE\nPort=80a\n");
+}
+
+TEST_F(HeadlessProcess, PortInUseExitsWithTheSystemsError) {
+  PortHolder holder;
+  auto server = start({"--headless", "--port", std::to_string(holder.port())});
+  EXPECT_EQ(server->wait_exit(), 1);
+  EXPECT_NE(server->errors().find("Cannot listen on port " + std::to_string(holder.port()) + ": Address already in use"),
+            std::string::npos)
+      << server->errors();
+}
+
+TEST_F(HeadlessProcess, ExitStatusesOfTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string text;  // expected in stdout (status 0) or stderr
+  };
+  write_config("[Server]\nPort=80a\n");
+  for (const Case& c : {
+           Case{{"--help"}, 0, "--headless"},
+           Case{{"--version"}, 0, "varonte-api "},
+           Case{{"--headless", "--port", "http"}, 2, "--port: 'http' is not a valid integer value"},
+           Case{{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+           Case{{"--headless"}, 1, "config.ini: [Server] Port: '80a' is not a valid integer value"},
+           Case{{"--headless", "--config", "absent.ini"}, 1, "configuration file 'absent.ini' not found"},
+       }) {
+    auto process = start(c.args);
+    EXPECT_EQ(process->wait_exit(), c.status) << c.args[0];
+    const std::string& text = c.status == 0 ? process->output() : process->errors();
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+}
+
+TEST_F(HeadlessProcess, StopSignalLetsARequestInProgressFinish) {
+  ChildProcess server(std::string(VARONTE_PROGRAM_DIR) + "/slow_server", {}, dir_.string());
+  int port = listening_port(server);
+  ASSERT_GT(port, 0);
+  auto slow = std::async(std::launch::async, [port] { return get(port, "/slow"); });
+  ASSERT_TRUE(server.wait_for_line("Slow request started"));
+  server.send_signal(SIGTERM);
+  auto answer = slow.get();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, "slow request done");
+  EXPECT_EQ(server.wait_exit(), 0) << server.errors();
+  // No new connection is taken once stopped.
+  EXPECT_THROW(get(port, "/"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace varonte::host
