@@ -1,11 +1,8 @@
 #pragma once
-// The [Server] section of config.ini (database alias and HTTP port) and the database alias
-// sections beside it.
+// The [Server] section of config.ini: the database alias and the HTTP port.
 #include <string>
-#include <vector>
 
 #include "common/ini_file.h"
-#include "db/driver.h"
 
 namespace varonte::host {
 
@@ -23,9 +20,5 @@ ServerConfig read_server_config(const IniFile& ini);
 // Writes both values into the file (created if missing; its other lines are kept).
 // Throws std::runtime_error when the file cannot be written.
 void write_server_config(const std::string& path, const ServerConfig& config);
-
-// Every section other than [Server] with a Driver key, as the settings of that alias. Relative
-// paths in the settings resolve against config_dir, the folder of the configuration file.
-std::vector<db::DatabaseSettings> database_aliases(const IniFile& ini, const std::string& config_dir);
 
 }  // namespace varonte::host

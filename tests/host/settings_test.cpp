@@ -100,23 +100,6 @@ TEST(ServerConfigFile, WriteCreatesTheFileAndKeepsOtherSections) {
   EXPECT_EQ(written.port, "8081");
 }
 
-TEST(DatabaseAliases, EverySectionWithADriverExceptServer) {
-  IniFile ini = ini_from(
-      "[Server]\nDatabase=HOMO\nDriver=sandbox\n"
-      "[HOMO]\nDriver=sandbox\nDataFile=sandbox/homo.db\nSeed=a.sql,b.sql\n"
-      "[NOTES]\nText=no driver here\n"
-      "[PROD]\nDriver=oracle\n");
-  auto aliases = database_aliases(ini, "/srv/varonte");
-  ASSERT_EQ(aliases.size(), 2u);
-  EXPECT_EQ(aliases[0].alias, "HOMO");
-  EXPECT_EQ(aliases[0].driver, "sandbox");
-  EXPECT_EQ(aliases[0].base_dir, "/srv/varonte");
-  EXPECT_EQ(aliases[0].values.at("DataFile"), "sandbox/homo.db");
-  EXPECT_EQ(aliases[0].values.at("Seed"), "a.sql,b.sql");
-  EXPECT_EQ(aliases[1].alias, "PROD");
-  EXPECT_EQ(aliases[1].driver, "oracle");
-}
-
 struct HeadlessCase {
   const char* name;
   std::string ini;
