@@ -1,0 +1,40 @@
+#pragma once
+// REST dispatcher of one URL context: /<context>/rest/<class>/<method>[/<argument>...].
+// "datasnap" answers results in the envelope {"result":[...]}; "api" answers the result value
+// alone (a method without result answers its OK status with an empty body).
+#include <string>
+
+#include "http/message.h"
+#include "rest/authentication.h"
+#include "rest/service_environment.h"
+#include "rest/service_registry.h"
+#include "rest/session_manager.h"
+
+namespace varonte::rest {
+
+enum class ResultForm { Envelope, BareValue };
+
+struct RestServices {
+  const ServiceRegistry& registry;
+  SessionManager& sessions;
+  const Authenticator& authenticator;
+  const ServiceEnvironment& environment;
+};
+
+class RestDispatcher {
+ public:
+  RestDispatcher(std::string context, ResultForm form, RestServices services)
+      : context_(std::move(context)), form_(form), services_(services) {}
+
+  // Thread-safe. Never throws: every failure is an answer.
+  http::Response handle(const http::Request& request) const;
+
+ private:
+  http::Response call(const http::Request& request, Session& session, std::string_view rest_path) const;
+
+  std::string context_;
+  ResultForm form_;
+  RestServices services_;
+};
+
+}  // namespace varonte::rest

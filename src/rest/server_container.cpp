@@ -1,0 +1,27 @@
+#include "rest/server_container.h"
+
+#include "rest/tvaronte.h"
+#include "rest/web_module.h"
+
+namespace varonte::rest {
+
+ServerContainer::ServerContainer(ServiceEnvironment environment, std::chrono::milliseconds session_timeout)
+    : environment_(std::move(environment)),
+      sessions_(session_timeout),
+      authenticator_(environment_.config_path()),
+      web_module_(std::make_unique<WebModule>(RestServices{registry_, sessions_, authenticator_, environment_})) {}
+
+ServerContainer::~ServerContainer() = default;
+
+http::Response ServerContainer::handle(const http::Request& request) const { return web_module_->handle(request); }
+
+void register_services(ServiceRegistry& registry) {
+  registry.add_class("TVaronteApi", Lifetime::Session);
+  add_tvaronte_methods(registry.add_class("TVaronte", Lifetime::Invocation));
+  registry.add_class("TComercialAPI", Lifetime::Invocation);
+  registry.add_class("TEstoqueAPI", Lifetime::Invocation);
+  registry.add_class("TContabilAPI", Lifetime::Session);
+  registry.add_class("TProducaoAPI", Lifetime::Session);
+}
+
+}  // namespace varonte::rest

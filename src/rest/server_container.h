@@ -1,0 +1,55 @@
+#pragma once
+// The server container: one per process, created at start-up and kept until exit. It owns the
+// service registry, the session table, the authentication handler and the environment of the
+// services, and answers every HTTP request through its web module.
+//
+//   rest::ServerContainer container(environment);
+//   rest::register_services(container.registry());
+//   http::Server server([&](const http::Request& r) { return container.handle(r); });
+//   ...
+//   container.terminate_sessions();  // the operator's Stop: every session identifier dies
+#include <chrono>
+#include <memory>
+
+#include "http/message.h"
+#include "rest/authentication.h"
+#include "rest/service_environment.h"
+#include "rest/service_registry.h"
+#include "rest/session_manager.h"
+
+namespace varonte::rest {
+
+class WebModule;
+
+class ServerContainer {
+ public:
+  explicit ServerContainer(ServiceEnvironment environment,
+                           std::chrono::milliseconds session_timeout = SessionManager::kDefaultTimeout);
+  ~ServerContainer();
+  ServerContainer(const ServerContainer&) = delete;
+  ServerContainer& operator=(const ServerContainer&) = delete;
+
+  // Fill the registry and set the credential check before the server serves.
+  ServiceRegistry& registry() { return registry_; }
+  Authenticator& authenticator() { return authenticator_; }
+  SessionManager& sessions() { return sessions_; }
+  const ServiceEnvironment& environment() const { return environment_; }
+
+  // The handler of the HTTP server: thread-safe, never throws.
+  http::Response handle(const http::Request& request) const;
+
+  void terminate_sessions() { sessions_.terminate_all(); }
+
+ private:
+  ServiceEnvironment environment_;
+  ServiceRegistry registry_;
+  SessionManager sessions_;
+  Authenticator authenticator_;
+  std::unique_ptr<WebModule> web_module_;
+};
+
+// Registers the six service classes with their lifetimes, and the methods of each class. This
+// is the one list of the services the server publishes.
+void register_services(ServiceRegistry& registry);
+
+}  // namespace varonte::rest

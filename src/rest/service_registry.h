@@ -1,0 +1,154 @@
+#pragma once
+// The service classes the REST dispatchers can call, with their public methods.
+//
+// Service folders register their classes and methods at start-up, before the server serves:
+//
+//   registry.add_class("TEstoqueAPI", Lifetime::Invocation)
+//       .instances<TEstoqueAPI>()   // a fresh TEstoqueAPI(CallContext&) per call
+//       .method("AcceptFornecedor", {Param::string("Codigo"), Param::object("JSON")},
+//               [](CallContext& call, const Arguments& args) {
+//                 return call.instance<TEstoqueAPI>().AcceptFornecedor(args.string(0), args.object(1));
+//               });
+//
+// A method whose function returns void has no result; otherwise it returns the json::Value that
+// the dispatcher writes as the call's result. Class and method names are looked up without regard to case. The registry is
+// read-only once the server runs, so lookups need no lock.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "json/value.h"
+
+namespace varonte::rest {
+
+class CallContext;
+
+// Kept as registration data: every REST call works on a fresh instance whatever the lifetime.
+enum class Lifetime { Invocation, Session };
+
+enum class ParamKind {
+  String,  // takes a URL segment unchanged, or a JSON value read as text
+  Object,  // a JSON object (a URL segment holding JSON text is parsed)
+  Value,   // any JSON value
+};
+
+struct Param {
+  std::string name;
+  ParamKind kind = ParamKind::String;
+
+  static Param string(std::string name) { return {std::move(name), ParamKind::String}; }
+  static Param object(std::string name) { return {std::move(name), ParamKind::Object}; }
+  static Param value(std::string name) { return {std::move(name), ParamKind::Value}; }
+};
+
+// The bound input parameters of one call, in declaration order. A parameter that received
+// nothing (or the URL segment "null") is null.
+class Arguments {
+ public:
+  Arguments() = default;
+  explicit Arguments(std::vector<json::Value> values) : values_(std::move(values)) {}
+
+  std::size_t size() const { return values_.size(); }
+  bool is_null(std::size_t index) const { return value(index).is_null(); }
+  const json::Value& value(std::size_t index) const;
+  // A string parameter's text; null gives the empty text, other values their text form.
+  std::string string(std::size_t index) const;
+  // An object parameter; nullptr when null ("the method sees no object").
+  const json::Value* object(std::size_t index) const;
+
+ private:
+  std::vector<json::Value> values_;
+};
+
+// Base of every service instance. One instance is created for each call and destroyed (with
+// whatever it holds, e.g. a database connection) when the call ends.
+class ServiceInstance {
+ public:
+  virtual ~ServiceInstance() = default;
+};
+
+using InstanceFactory = std::function<std::unique_ptr<ServiceInstance>(CallContext&)>;
+using MethodFunction = std::function<std::optional<json::Value>(CallContext&, const Arguments&)>;
+
+struct ServiceMethod {
+  std::string name;
+  std::vector<Param> params;
+  bool returns_value = false;
+  MethodFunction function;
+};
+
+struct ServiceClass {
+  std::string name;
+  Lifetime lifetime = Lifetime::Session;
+  InstanceFactory factory;              // creates the call's instance
+  std::vector<ServiceMethod> methods;   // in registration order
+
+  const ServiceMethod* find_method(std::string_view method_name) const;  // any case
+
+ private:
+  friend class ServiceClassBuilder;
+  std::unordered_map<std::string, std::size_t> index_;  // lower-case name -> position
+};
+
+class ServiceClassBuilder {
+ public:
+  explicit ServiceClassBuilder(ServiceClass& service_class) : class_(&service_class) {}
+
+  ServiceClassBuilder& factory(InstanceFactory factory);
+  // Each call gets a `new Service(CallContext&)`.
+  template <class Service>
+  ServiceClassBuilder& instances() {
+    return factory([](CallContext& call) -> std::unique_ptr<ServiceInstance> {
+      return std::make_unique<Service>(call);
+    });
+  }
+
+  // Declares a public method with its input parameters in declaration order. Registering a name
+  // that exists (any case) replaces that method.
+  template <class F>
+  ServiceClassBuilder& method(std::string name, std::vector<Param> params, F function) {
+    using Result = std::invoke_result_t<F&, CallContext&, const Arguments&>;
+    if constexpr (std::is_void_v<Result>) {
+      return add({std::move(name), std::move(params), false,
+                  [function](CallContext& call, const Arguments& args) -> std::optional<json::Value> {
+                    function(call, args);
+                    return std::nullopt;
+                  }});
+    } else {
+      return add({std::move(name), std::move(params), true,
+                  [function](CallContext& call, const Arguments& args) -> std::optional<json::Value> {
+                    return json::Value(function(call, args));
+                  }});
+    }
+  }
+
+  ServiceClass& service_class() { return *class_; }
+
+ private:
+  ServiceClassBuilder& add(ServiceMethod method);
+  ServiceClass* class_;
+};
+
+class ServiceRegistry {
+ public:
+  // Registers a class (an existing registration of that name is kept and its lifetime updated).
+  // Without a factory, instances are plain ServiceInstance objects.
+  ServiceClassBuilder add_class(const std::string& name, Lifetime lifetime, InstanceFactory factory = {});
+  // The builder of a registered class, to add methods from another folder; throws
+  // std::out_of_range when no class of that name is registered.
+  ServiceClassBuilder service_class(std::string_view name);
+
+  const ServiceClass* find(std::string_view name) const;  // any case; nullptr when unknown
+  const std::vector<std::unique_ptr<ServiceClass>>& classes() const { return classes_; }
+
+ private:
+  ServiceClass* find_mutable(std::string_view name) const;
+  std::vector<std::unique_ptr<ServiceClass>> classes_;
+};
+
+}  // namespace varonte::rest

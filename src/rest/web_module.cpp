@@ -1,0 +1,99 @@
+#include "rest/web_module.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "rest/html_pages.h"
+#include "rest/js_proxy.h"
+#include "rest/static_files.h"
+#include "rest/text_util.h"
+
+namespace varonte::rest {
+namespace {
+
+bool inside(const std::filesystem::path& root, const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path canonical_root = std::filesystem::weakly_canonical(root, error);
+  if (error) return false;
+  std::filesystem::path canonical_file = std::filesystem::weakly_canonical(file, error);
+  if (error) return false;
+  auto mismatch = std::mismatch(canonical_root.begin(), canonical_root.end(), canonical_file.begin(),
+                                canonical_file.end());
+  return mismatch.first == canonical_root.end();
+}
+
+}  // namespace
+
+bool is_local_client(std::string_view address) {
+  for (std::string_view local : {"127.0.0.1", "0:0:0:0:0:0:0:1", "::1", "::ffff:127.0.0.1", "0:0:0:0:0:ffff:127.0.0.1"}) {
+    if (iequals(address, local)) return true;
+  }
+  return false;
+}
+
+WebModule::WebModule(RestServices services)
+    : services_(services),
+      root_(services.environment.program_dir),
+      datasnap_("datasnap", ResultForm::Envelope, services),
+      api_("api", ResultForm::BareValue, services) {}
+
+http::Response WebModule::handle(const http::Request& request) const {
+  try {
+    return route(request);
+  } catch (const std::exception& e) {
+    http::Response response;
+    response.status = 500;
+    response.content_type = "text/plain; charset=utf-8";
+    response.body = e.what();
+    return response;
+  }
+}
+
+http::Response WebModule::route(const http::Request& request) const {
+  const std::string& path = request.path;
+  bool local = is_local_client(request.remote_address);
+  if (iequals(path, "/ReverseString")) return page("reversestring.html", request, local);
+  if (local && iequals(path, "/ServerFunctionInvoker")) return page("serverfunctioninvoker.html", request, local);
+  if (istarts_with(path, "/datasnap")) return datasnap_.handle(request);
+  if (request.method == "GET" || request.method == "HEAD") {
+    http::Response file;
+    if (serve_file(request, file)) return file;
+  }
+  if (istarts_with(path, "/api/rest/")) return api_.handle(request);
+  if (path.empty() || path == "/") return page("reversestring.html", request, local);
+  http::Response redirect;
+  redirect.status = 302;
+  redirect.headers.emplace_back("Location", "/");
+  return redirect;
+}
+
+http::Response WebModule::page(const char* template_name, const http::Request& request, bool local) const {
+  const std::string* host = request.header("Host");
+  PageValues values{host ? *host : std::string(), request.local_port, local};
+  return html_page(root_ / "templates" / template_name, values);
+}
+
+bool WebModule::serve_file(const http::Request& request, http::Response& response) const {
+  std::optional<std::filesystem::path> file = static_file_path(root_, request.path);
+  if (!file || !inside(root_, *file)) return false;
+  std::string content_type = *static_content_type(file->filename().string());
+  if (iequals(file->filename().string(), "serverfunctions.js")) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(file->parent_path(), error)) return false;
+    response.body = proxy_file_content(*file, services_.environment.program_file, services_.registry);
+  } else {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*file, error)) return false;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    response.body = text.str();
+  }
+  response.content_type = content_type;
+  if (request.method == "HEAD") response.body.clear();
+  return true;
+}
+
+}  // namespace varonte::rest

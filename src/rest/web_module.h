@@ -1,0 +1,40 @@
+#pragma once
+// The web module: routes every HTTP request to an HTML page, a REST dispatcher, a static file or
+// the redirect to "/". First match wins:
+//   1. /ReverseString -> the ReverseString page; /ServerFunctionInvoker -> its page, for local
+//      clients only (others fall through);
+//   2. /datasnap*     -> the "datasnap" REST dispatcher (results in {"result":[...]});
+//   3. GET/HEAD of an existing file with a served extension -> the file (the client proxy
+//      serverfunctions.js is rewritten first when missing or older than the program);
+//   4. /api/rest/*    -> the "api" REST dispatcher (results alone);
+//   5. "" or "/"      -> the ReverseString page; anything else -> 302 to "/".
+#include <filesystem>
+#include <string_view>
+
+#include "http/message.h"
+#include "rest/rest_dispatcher.h"
+
+namespace varonte::rest {
+
+// "127.0.0.1", "0:0:0:0:0:0:0:1", "::1", and the IPv4-mapped forms of the loopback address.
+bool is_local_client(std::string_view remote_address);
+
+class WebModule {
+ public:
+  explicit WebModule(RestServices services);
+
+  // Thread-safe; never throws.
+  http::Response handle(const http::Request& request) const;
+
+ private:
+  http::Response route(const http::Request& request) const;
+  http::Response page(const char* template_name, const http::Request& request, bool local) const;
+  bool serve_file(const http::Request& request, http::Response& response) const;
+
+  RestServices services_;
+  std::filesystem::path root_;
+  RestDispatcher datasnap_;
+  RestDispatcher api_;
+};
+
+}  // namespace varonte::rest
