@@ -79,9 +79,11 @@ bool WebModule::serve_file(const http::Request& request, http::Response& respons
   if (!file || !inside(root_, *file)) return false;
   std::string content_type = *static_content_type(file->filename().string());
   if (iequals(file->filename().string(), "serverfunctions.js")) {
+    // One file per folder whatever case the request spells the name in.
     std::error_code error;
     if (!std::filesystem::is_directory(file->parent_path(), error)) return false;
-    response.body = proxy_file_content(*file, services_.environment.program_file, services_.registry);
+    response.body = proxy_file_content(file->parent_path() / "serverfunctions.js",
+                                       services_.environment.program_file, services_.registry);
   } else {
     std::error_code error;
     if (!std::filesystem::is_regular_file(*file, error)) return false;
@@ -92,7 +94,6 @@ bool WebModule::serve_file(const http::Request& request, http::Response& respons
     response.body = text.str();
   }
   response.content_type = content_type;
-  if (request.method == "HEAD") response.body.clear();
   return true;
 }
 
