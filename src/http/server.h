@@ -13,8 +13,11 @@ namespace varonte::http {
 using Handler = std::function<Response(const Request&)>;
 
 struct ServerOptions {
-  std::size_t worker_threads = 8;          // threads that run handlers (blocking work allowed)
+  // Threads that run handlers (blocking work allowed); 0: one per request allowed in progress,
+  // so that every request in progress may block at the same time.
+  std::size_t worker_threads = 0;
   std::size_t max_in_progress = 32;        // requests beyond this get the "busy" 500 answer
+  std::size_t io_threads = 1;              // threads that read requests and write answers
   std::size_t max_header_bytes = 16 * 1024;  // request line and headers
   std::size_t max_body_bytes = 16 * 1024 * 1024;
   int read_timeout_seconds = 30;           // time to receive one whole request
@@ -31,7 +34,9 @@ class Server {
   // Listens on all local addresses (or the given one) on that port; port 0 picks a free port.
   // Throws std::system_error when the port cannot be bound. Does nothing when already active.
   void start(std::uint16_t port, const std::string& address = "0.0.0.0");
-  // Closes the listener and all connections; requests being handled finish first.
+  // Closes the listener and all connections; requests being handled finish and are answered
+  // first. Returns when nothing of the server runs any more; start() may be called again.
+  // Must not be called from a handler.
   void stop();
   bool active() const;
   std::uint16_t port() const;  // the bound port while active

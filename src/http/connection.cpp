@@ -1,0 +1,212 @@
+#include "http/connection.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include "http/response_head.h"
+
+namespace varonte::http {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+namespace {
+
+constexpr std::size_t kReadChunk = 8 * 1024;
+// How long a connection closed after an answer keeps reading what the client still sends, so
+// that the client receives the answer instead of a reset.
+constexpr int kLingerSeconds = 2;
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+std::string address_text(const asio::ip::address& address) {
+  if (address.is_v6()) {
+    const auto v6 = address.to_v6();
+    if (v6.is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string();
+  }
+  return address.to_string();
+}
+
+}  // namespace
+
+Connection::Connection(IoLoop& loop, asio::ip::tcp::socket socket)
+    : loop_(loop),
+      socket_(std::move(socket)),
+      executor_(socket_.get_executor()),
+      buffer_(loop.shared().options.max_header_bytes + kReadChunk),
+      reader_({loop.shared().options.max_header_bytes, loop.shared().options.max_body_bytes}) {}
+
+void Connection::start(IoLoop::Registry::iterator registration) {
+  registration_ = registration;
+  error_code ignored;
+  const auto remote = socket_.remote_endpoint(ignored);
+  if (!ignored) request_.remote_address = address_text(remote.address());
+  const auto local = socket_.local_endpoint(ignored);
+  if (!ignored) request_.local_port = local.port();
+  socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+  // A new connection must bring its first request within the read timeout.
+  request_started_ = true;
+  expire_in(loop_.shared().options.read_timeout_seconds);
+  read_more();
+}
+
+void Connection::expire_in(int seconds) {
+  deadline_ = Clock::now() + std::chrono::seconds(seconds);
+}
+
+void Connection::check_deadline(Clock::time_point now) {
+  if (phase_ != Phase::handling && phase_ != Phase::closed && now >= deadline_) close();
+}
+
+void Connection::on_server_stop() {
+  if (phase_ == Phase::reading || phase_ == Phase::draining) close();
+}
+
+void Connection::read_more() {
+  const std::size_t room = buffer_.max_size() - buffer_.size();
+  if (room == 0) return answer_failure(400);
+  socket_.async_read_some(buffer_.prepare(std::min(room, kReadChunk)),
+                          [self = shared_from_this()](const error_code& error, std::size_t bytes) {
+                            self->on_read(error, bytes);
+                          });
+}
+
+void Connection::on_read(const error_code& error, std::size_t bytes) {
+  if (phase_ == Phase::closed) return;
+  if (error) return close();
+  buffer_.commit(bytes);
+  if (!request_started_) {
+    request_started_ = true;
+    expire_in(loop_.shared().options.read_timeout_seconds);
+  }
+  parse_buffered();
+}
+
+void Connection::parse_buffered() {
+  const auto data = buffer_.cdata();
+  buffer_.consume(reader_.feed({static_cast<const char*>(data.data()), data.size()}));
+  switch (reader_.state()) {
+    case RequestReader::State::complete:
+      return dispatch();
+    case RequestReader::State::failed:
+      return answer_failure(reader_.failure_status());
+    case RequestReader::State::need_more:
+      if (reader_.expects_continue() && !continue_sent_) return send_continue();
+      return read_more();
+  }
+}
+
+void Connection::send_continue() {
+  continue_sent_ = true;
+  asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
+                    [self = shared_from_this()](const error_code& error, std::size_t) {
+                      if (self->phase_ == Phase::closed) return;
+                      if (error || self->loop_.stopping()) return self->close();
+                      self->read_more();
+                    });
+}
+
+void Connection::dispatch() {
+  reader_.take(request_);
+  keep_alive_ = reader_.keep_alive();
+  version_ = reader_.version();
+  head_only_ = reader_.is_head();
+  RunShared& shared = loop_.shared();
+  if (shared.in_progress.fetch_add(1, std::memory_order_acq_rel) >= shared.options.max_in_progress) {
+    shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
+    response_ = busy_response();
+    return write_response();
+  }
+  phase_ = Phase::handling;
+  asio::post(*shared.workers, [self = shared_from_this()]() mutable {
+    self->run_handler();
+    const auto executor = self->executor_;
+    asio::post(executor, [self = std::move(self)] { self->write_response(); });
+  });
+}
+
+// Runs on a worker thread; the I/O thread leaves request_ and response_ alone meanwhile.
+void Connection::run_handler() {
+  RunShared& shared = loop_.shared();
+  try {
+    response_ = shared.handler(request_);
+  } catch (...) {
+    response_ = handler_failure_response();
+  }
+  shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void Connection::answer_failure(int status) {
+  response_ = failure_response(status);
+  version_ = 11;
+  head_only_ = false;
+  write_response();
+}
+
+void Connection::write_response() {
+  if (response_.close_connection || loop_.stopping()) keep_alive_ = false;
+  write_response_head(response_, version_, keep_alive_, head_);
+  phase_ = Phase::writing;
+  expire_in(loop_.shared().options.read_timeout_seconds);
+  const std::array<asio::const_buffer, 2> buffers{
+      asio::buffer(head_), head_only_ ? asio::const_buffer() : asio::buffer(response_.body)};
+  asio::async_write(socket_, buffers,
+                    [self = shared_from_this()](const error_code& error, std::size_t) {
+                      self->on_written(error);
+                    });
+}
+
+void Connection::on_written(const error_code& error) {
+  if (phase_ == Phase::closed) return;
+  if (error) return close();
+  std::string().swap(request_.body);
+  response_ = Response();
+  if (!keep_alive_ || loop_.stopping()) return linger();
+  wait_for_request();
+}
+
+void Connection::wait_for_request() {
+  reader_.reset();
+  continue_sent_ = false;
+  phase_ = Phase::reading;
+  request_started_ = buffer_.size() > 0;
+  const auto& options = loop_.shared().options;
+  expire_in(request_started_ ? options.read_timeout_seconds : options.idle_timeout_seconds);
+  if (request_started_) return parse_buffered();
+  read_more();
+}
+
+void Connection::linger() {
+  if (loop_.stopping()) return close();
+  error_code ignored;
+  socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+  phase_ = Phase::draining;
+  expire_in(std::min(kLingerSeconds, loop_.shared().options.read_timeout_seconds));
+  drain();
+}
+
+void Connection::drain() {
+  buffer_.clear();
+  socket_.async_read_some(buffer_.prepare(kReadChunk),
+                          [self = shared_from_this()](const error_code& error, std::size_t) {
+                            if (self->phase_ == Phase::closed) return;
+                            if (error) return self->close();
+                            self->drain();
+                          });
+}
+
+// Must be the last thing a member function does: forgetting the connection may release it.
+void Connection::close() {
+  if (phase_ == Phase::closed) return;
+  phase_ = Phase::closed;
+  error_code ignored;
+  socket_.close(ignored);
+  loop_.forget(registration_);
+}
+
+}  // namespace varonte::http

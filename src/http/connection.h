@@ -1,0 +1,68 @@
+#pragma once
+// One client connection: reads requests, hands each whole request to a worker thread, writes
+// the answer, and enforces the read, idle and write deadlines. Internal to the HTTP server;
+// everything except the handler call runs on the connection's I/O thread.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+
+#include "http/io_loop.h"
+#include "http/message.h"
+#include "http/request_reader.h"
+
+namespace varonte::http {
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Connection(IoLoop& loop, boost::asio::ip::tcp::socket socket);
+
+  void start(IoLoop::Registry::iterator registration);
+  // The server stops: drop the connection unless a request is being handled or answered.
+  void on_server_stop();
+  // Closes the connection when its current deadline has passed.
+  void check_deadline(Clock::time_point now);
+
+ private:
+  enum class Phase { reading, handling, writing, draining, closed };
+
+  void read_more();
+  void on_read(const boost::system::error_code& error, std::size_t bytes);
+  void parse_buffered();
+  void send_continue();
+  void dispatch();
+  void run_handler();
+  void answer_failure(int status);
+  void write_response();
+  void on_written(const boost::system::error_code& error);
+  void wait_for_request();
+  void linger();
+  void drain();
+  void close();
+  void expire_in(int seconds);
+
+  IoLoop& loop_;
+  boost::asio::ip::tcp::socket socket_;
+  boost::asio::any_io_executor executor_;
+  IoLoop::Registry::iterator registration_;
+  boost::beast::flat_buffer buffer_;
+  RequestReader reader_;
+  Request request_;
+  Response response_;
+  std::string head_;
+  Phase phase_ = Phase::reading;
+  Clock::time_point deadline_;
+  int version_ = 11;
+  bool keep_alive_ = false;
+  bool head_only_ = false;
+  bool request_started_ = false;
+  bool continue_sent_ = false;
+};
+
+}  // namespace varonte::http
