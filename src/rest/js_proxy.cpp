@@ -110,7 +110,9 @@ bool needs_rewrite(const std::filesystem::path& file, const std::filesystem::pat
 
 bool write_atomically(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::path temporary = file;
-  temporary += "." + draw_session_id() + ".tmp";
+  temporary += ".";
+  temporary += draw_session_id();
+  temporary += ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
