@@ -1,0 +1,255 @@
+// The PL/SQL runner, one case per construct, over a session that speaks plain SQLite.
+#include "sandbox/plsql/runner.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_session.h"
+#include "sandbox/plsql/values.h"
+
+namespace varonte::sandbox::plsql {
+namespace {
+
+using testing::FakeSession;
+
+// A procedure package for the calls: OUT parameters, named arguments and a recording of calls.
+Packages test_packages() {
+  Packages p;
+  p.add_procedure("NORDA.PKG_TESTE.DOBRA", [](Session&, std::vector<db::Value>& args) {
+    args[1] = std::get<std::int64_t>(args[0]) * 2;
+  }, {"p_valor", "p_resultado"});
+  p.add_procedure("NORDA.PKG_TESTE.REGISTRA", [](Session& s, std::vector<db::Value>& args) {
+    s.execute("INSERT INTO log (texto) VALUES (:t)", {{"t", db::Value{text_of(args[0]) + "|" + text_of(args[1])}}});
+  }, {"p_a", "p_b"});
+  p.add_procedure("NORDA.FALHA", [](Session&, std::vector<db::Value>&) {
+    throw db::DatabaseError("ORA-20010: falhou", 20010);
+  });
+  return p;
+}
+
+const char* const kSchema = R"(
+  CREATE TABLE item (id INTEGER PRIMARY KEY, grupo INTEGER, nome TEXT, valor INTEGER);
+  CREATE TABLE log (texto TEXT);
+  INSERT INTO item VALUES (1, 10, 'a', 5), (2, 10, 'b', 7), (3, 20, 'c', 11);
+)";
+
+// Runs the block and returns what the check query finds, rows joined by ';' and columns by ','.
+std::string run_and_check(const std::string& block, const std::string& check, Binds binds = {}) {
+  FakeSession session;
+  session.script(kSchema);
+  run_block(session, block, binds, test_packages());
+  Rows rows = session.query(check, binds);
+  std::string out;
+  for (const auto& row : rows.rows) {
+    if (!out.empty()) out += ";";
+    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + text_of(row[i]);
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  const char* block;
+  const char* check;
+  const char* expected;
+};
+
+class Constructs : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Constructs, HaveTheirEffect) {
+  const Case& c = GetParam();
+  EXPECT_EQ(run_and_check(c.block, c.check), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, Constructs,
+    ::testing::Values(
+        Case{"declarations_constants_and_type_of",
+             "DECLARE k CONSTANT NUMBER := 3; v VARCHAR2(10) DEFAULT 'x'; w v%TYPE; BEGIN w := v || k; "
+             "INSERT INTO log VALUES (w); END;",
+             "SELECT texto FROM log", "x3"},
+        Case{"if_elsif_else",
+             "BEGIN FOR r IN (SELECT id, valor FROM item ORDER BY id) LOOP "
+             "IF r.valor < 6 THEN INSERT INTO log VALUES ('small'); ELSIF r.valor < 10 THEN "
+             "INSERT INTO log VALUES ('mid'); ELSE INSERT INTO log VALUES ('big'); END IF; END LOOP; END;",
+             "SELECT group_concat(texto) FROM log", "small,mid,big"},
+        Case{"nested_cursor_for_loops_use_record_fields_in_statements",
+             "BEGIN FOR g IN (SELECT DISTINCT grupo FROM item ORDER BY grupo) LOOP "
+             "  FOR i IN (SELECT nome FROM item WHERE grupo = g.grupo ORDER BY id) LOOP "
+             "    INSERT INTO log (texto) VALUES (g.grupo || ':' || i.nome); END LOOP; END LOOP; END;",
+             "SELECT group_concat(texto) FROM log", "10:a,10:b,20:c"},
+        Case{"parameterised_cursor_open_fetch_found_close",
+             "DECLARE CURSOR c (p_grupo item.grupo%TYPE) IS SELECT nome, valor FROM item WHERE grupo = p_grupo "
+             "ORDER BY id; r c%ROWTYPE; BEGIN OPEN c(10); LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; "
+             "INSERT INTO log VALUES (r.nome || c%ROWCOUNT); END LOOP; "
+             "IF NOT c%FOUND THEN INSERT INTO log VALUES ('end'); END IF; CLOSE c; END;",
+             "SELECT group_concat(texto) FROM log", "a1,b2,end"},
+        Case{"cursor_for_over_declared_cursor_with_named_argument",
+             "DECLARE CURSOR c (p_min NUMBER, p_max NUMBER DEFAULT 100) IS SELECT id FROM item "
+             "WHERE valor BETWEEN p_min AND p_max; total NUMBER := 0; "
+             "BEGIN FOR r IN c(p_min => 6) LOOP total := total + r.id; END LOOP; "
+             "INSERT INTO log VALUES (total); END;",
+             "SELECT texto FROM log", "5"},
+        Case{"numeric_for_reverse_while_and_exit",
+             "DECLARE n NUMBER := 0; BEGIN FOR i IN REVERSE 1..3 LOOP INSERT INTO log VALUES (i); END LOOP; "
+             "WHILE n < 10 LOOP n := n + 4; END LOOP; LOOP n := n + 1; EXIT WHEN n > 13; END LOOP; "
+             "INSERT INTO log VALUES (n); END;",
+             "SELECT group_concat(texto) FROM log", "3,2,1,14"},
+        Case{"select_into_and_sql_rowcount",
+             "DECLARE v_nome item.nome%TYPE; v_valor NUMBER; BEGIN "
+             "SELECT nome, valor INTO v_nome, v_valor FROM item WHERE id = 2; "
+             "UPDATE item SET valor = valor + v_valor WHERE grupo = 10; "
+             "INSERT INTO log VALUES (v_nome || SQL%ROWCOUNT); END;",
+             "SELECT (SELECT texto FROM log) || '/' || (SELECT sum(valor) FROM item)", "b2/37"},
+        Case{"column_names_and_aliases_win_over_locals",
+             "DECLARE nome VARCHAR2(10) := 'local'; r NUMBER := 99; BEGIN "
+             "INSERT INTO log (texto) SELECT r.nome FROM item r WHERE r.id = 1; "
+             "UPDATE item SET nome = nome WHERE id = 1; INSERT INTO log (texto) VALUES (nome); END;",
+             "SELECT group_concat(texto) FROM log", "a,local"},
+        Case{"nested_blocks_handle_their_own_errors",
+             "DECLARE v NUMBER; BEGIN BEGIN SELECT valor INTO v FROM item WHERE id = 99; "
+             "EXCEPTION WHEN NO_DATA_FOUND THEN v := -1; END; "
+             "BEGIN SELECT valor INTO v FROM item WHERE grupo = 10; "
+             "EXCEPTION WHEN TOO_MANY_ROWS THEN INSERT INTO log VALUES (v || ' ' || SQLCODE || ' ' || SQLERRM); END; "
+             "END;",
+             "SELECT texto FROM log",
+             "-1 -1422 ORA-01422: exact fetch returns more than requested number of rows"},
+        Case{"dup_val_on_index_and_others",
+             "BEGIN BEGIN INSERT INTO item (id) VALUES (1); EXCEPTION WHEN DUP_VAL_ON_INDEX THEN "
+             "INSERT INTO log VALUES ('dup'); END; "
+             "BEGIN norda.falha; EXCEPTION WHEN OTHERS THEN INSERT INTO log VALUES (SQLCODE); END; END;",
+             "SELECT group_concat(texto) FROM log", "dup,-20010"},
+        Case{"user_exception_with_and_without_exception_init",
+             "DECLARE e_meu EXCEPTION; e_app EXCEPTION; PRAGMA EXCEPTION_INIT(e_app, -20010); BEGIN "
+             "BEGIN RAISE e_meu; EXCEPTION WHEN e_meu THEN INSERT INTO log VALUES ('meu'); END; "
+             "BEGIN norda.falha; EXCEPTION WHEN e_app THEN INSERT INTO log VALUES ('app'); END; END;",
+             "SELECT group_concat(texto) FROM log", "meu,app"},
+        Case{"procedure_arguments_positional_named_literal_expression_out",
+             "DECLARE v NUMBER; BEGIN norda.pkg_teste.dobra(21, v); "
+             "pkg_teste.registra(p_b => v + 1, p_a => 'x' || 'y'); norda.pkg_teste.dobra(p_valor => 2, p_resultado => v); "
+             "INSERT INTO log VALUES (v); NULL; END;",
+             "SELECT group_concat(texto) FROM log", "xy|43,4"},
+        Case{"package_variables_live_in_the_session",
+             "BEGIN norda_pcp.pkg_lote.v_flag := 7; INSERT INTO log VALUES (norda_pcp.pkg_lote.v_flag + 1); END;",
+             "SELECT texto FROM log", "8"},
+        Case{"commit_and_rollback_reach_the_session",
+             "BEGIN INSERT INTO log VALUES ('kept'); COMMIT; INSERT INTO log VALUES ('lost'); ROLLBACK; END;",
+             "SELECT group_concat(texto) FROM log", "kept"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Runner, BindsAreMatchedWithoutRegardToCaseAndWrittenBack) {
+  FakeSession session;
+  session.script(kSchema);
+  Binds binds{{"ID", db::Value{std::int64_t{3}}}, {"Resultado", db::Value{}}, {"dobro", db::Value{}}};
+  run_block(session,
+            "BEGIN SELECT nome INTO :resultado FROM item WHERE id = :id; "
+            "UPDATE item SET nome = :RESULTADO || :Id WHERE id = :ID; norda.pkg_teste.dobra(:iD, :DOBRO); END;",
+            binds, test_packages());
+  ASSERT_EQ(binds.size(), 3u);  // written into the caller's own entries
+  EXPECT_EQ(text_of(binds[1].second), "c");
+  EXPECT_EQ(text_of(binds[2].second), "6");
+  EXPECT_EQ(text_of(session.query("SELECT nome FROM item WHERE id = 3", {}).rows[0][0]), "c3");
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* block;
+  const char* message;
+  int code;
+};
+
+class Errors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Errors, PropagateWithOracleTexts) {
+  const ErrorCase& c = GetParam();
+  FakeSession session;
+  session.script(kSchema);
+  Binds binds{{"x", db::Value{std::int64_t{1}}}};
+  try {
+    run_block(session, c.block, binds, test_packages());
+    FAIL() << "no error";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_EQ(std::string(e.what()), c.message);
+    EXPECT_EQ(e.code(), c.code);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, Errors,
+    ::testing::Values(
+        ErrorCase{"raise_application_error", "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Lote ' || :x || ' inválido'); END;",
+                  "ORA-20001: Lote 1 inválido", 20001},
+        ErrorCase{"raise_application_error_out_of_range", "BEGIN RAISE_APPLICATION_ERROR(-1, 'x'); END;",
+                  "ORA-21000: error number argument to raise_application_error of -1 is out of range", 21000},
+        ErrorCase{"reraise_keeps_the_original",
+                  "BEGIN norda.falha; EXCEPTION WHEN OTHERS THEN INSERT INTO log VALUES ('x'); RAISE; END;",
+                  "ORA-20010: falhou", 20010},
+        ErrorCase{"no_data_found", "DECLARE v NUMBER; BEGIN SELECT id INTO v FROM item WHERE id = 0; END;",
+                  "ORA-01403: no data found", 1403},
+        ErrorCase{"too_many_rows", "DECLARE v NUMBER; BEGIN SELECT id INTO v FROM item; END;",
+                  "ORA-01422: exact fetch returns more than requested number of rows", 1422},
+        ErrorCase{"unique_constraint_unhandled", "BEGIN INSERT INTO item (id) VALUES (:x); END;",
+                  "ORA-00001: unique constraint (item.id) violated", 1},
+        ErrorCase{"handler_of_another_error_does_not_catch",
+                  "BEGIN INSERT INTO item (id) VALUES (1); EXCEPTION WHEN NO_DATA_FOUND THEN NULL; END;",
+                  "ORA-00001: unique constraint (item.id) violated", 1},
+        ErrorCase{"unhandled_user_exception", "DECLARE e EXCEPTION; BEGIN RAISE e; END;",
+                  "ORA-06510: PL/SQL: unhandled user-defined exception", 6510},
+        ErrorCase{"text_too_long_for_its_variable", "DECLARE v VARCHAR2(2); BEGIN v := 'abc'; END;",
+                  "ORA-06502: PL/SQL: numeric or value error: character string buffer too small", 6502},
+        ErrorCase{"unknown_procedure", "BEGIN INSERT INTO log VALUES ('ran'); norda.pkg_nada.faz(1); END;",
+                  "ORA-06550: line 1, column 39:\nPLS-00201: identifier 'NORDA.PKG_NADA.FAZ' must be declared", 6550},
+        ErrorCase{"unknown_procedure_of_a_known_package", "BEGIN\n  norda.pkg_teste.faz;\nEND;",
+                  "ORA-06550: line 2, column 3:\nPLS-00302: component 'FAZ' must be declared", 6550},
+        ErrorCase{"unknown_named_argument", "BEGIN norda.pkg_teste.dobra(p_outro => 1); END;",
+                  "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to 'DOBRA'",
+                  6550},
+        ErrorCase{"assignment_to_undeclared", "BEGIN v := 1; END;",
+                  "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'V' must be declared", 6550},
+        ErrorCase{"assignment_to_constant", "DECLARE k CONSTANT NUMBER := 1; BEGIN k := 2; END;",
+                  "ORA-06550: line 1, column 39:\nPLS-00363: expression 'K' cannot be used as an assignment target",
+                  6550},
+        ErrorCase{"syntax", "BEGIN IF 1 = 1 NULL; END IF; END;",
+                  "ORA-06550: line 1, column 20:\nPLS-00103: Encountered the symbol \";\" when expecting one of the "
+                  "following:\n\n   THEN",
+                  6550},
+        ErrorCase{"missing_bind", "BEGIN INSERT INTO log VALUES (:nao_informado); END;",
+                  "ORA-01008: not all variables bound", 1008},
+        ErrorCase{"fetch_from_closed_cursor",
+                  "DECLARE CURSOR c IS SELECT id FROM item; v NUMBER; BEGIN FETCH c INTO v; END;",
+                  "ORA-01001: invalid cursor", 1001},
+        ErrorCase{"raise_outside_handler", "BEGIN RAISE; END;",
+                  "ORA-06550: line 1, column 7:\nPLS-00367: a RAISE statement with no exception name must be "
+                  "inside an exception handler",
+                  6550}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Runner, AnUnknownProcedureStopsTheBlockBeforeAnythingRuns) {
+  FakeSession session;
+  session.script(kSchema);
+  Binds binds;
+  EXPECT_THROW(run_block(session, "BEGIN INSERT INTO log VALUES ('ran'); norda.nada; END;", binds, test_packages()),
+               db::DatabaseError);
+  EXPECT_TRUE(session.received.empty());
+}
+
+TEST(Runner, ConstantsAndSingleNamesAreNotSentToTheDatabase) {
+  FakeSession session;
+  session.script(kSchema);
+  Binds binds{{"p", db::Value{std::int64_t{5}}}};
+  run_block(session, "DECLARE v NUMBER := 1; w NUMBER; BEGIN w := v; w := :p; pkg_teste.dobra(w, v); "
+                     "INSERT INTO log VALUES (v); END;",
+            binds, test_packages());
+  ASSERT_EQ(session.received.size(), 1u);
+  EXPECT_EQ(session.received[0], "INSERT INTO log VALUES (:PLSQL_V0)");
+}
+
+TEST(Runner, RecognisesBlocksAfterBlanksAndComments) {
+  EXPECT_TRUE(is_block(" BEGIN NORDA.SET_NLS_PARAMETERS; END;"));
+  EXPECT_TRUE(is_block("-- nota\n/* x */ declare v number; begin null; end;"));
+  EXPECT_FALSE(is_block("SELECT 1 FROM DUAL"));
+  EXPECT_FALSE(is_block("BEGINNING"));
+  EXPECT_FALSE(is_block("/* BEGIN"));
+}
+
+}  // namespace
+}  // namespace varonte::sandbox::plsql
