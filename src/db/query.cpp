@@ -95,6 +95,7 @@ void Query::fetch(Statement& statement) {
     auto index = column_index(columns, name);
     if (declared || !index) continue;
     FieldDef column = field_from_column(columns[*index]);
+    column.name = name;
     column.flags = Key;
     extra.push_back(std::move(column));
     sources.push_back(*index);

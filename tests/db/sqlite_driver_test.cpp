@@ -114,6 +114,9 @@ TEST_F(SqliteDriverTest, RowsAffectedAndTransactions) {
   update->bind("id", std::int64_t{2});
   update->execute();
   EXPECT_EQ(update->rows_affected(), 2);
+  update->bind("id", std::int64_t{3});  // the same statement runs again with a new value
+  update->execute();
+  EXPECT_EQ(update->rows_affected(), 1);
   db.rollback();
   EXPECT_FALSE(db.in_transaction());
   EXPECT_EQ(single_value(db, "select count(*) from t where name = 'x'"), Value(std::int64_t{0}));

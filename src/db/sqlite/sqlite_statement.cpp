@@ -145,6 +145,9 @@ void SqliteStatement::read_columns() {
 }
 
 void SqliteStatement::bind(std::string_view name, const Value& value) {
+  sqlite3_reset(stmt_);  // binding needs a statement that is not running; the binds are kept
+  done_ = true;
+  row_pending_ = false;
   bool bound = false;
   const int count = sqlite3_bind_parameter_count(stmt_);
   for (int i = 1; i <= count; ++i) {
