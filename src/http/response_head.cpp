@@ -1,6 +1,7 @@
 #include "http/response_head.h"
 
 #include <charconv>
+#include <ostream>  // status.hpp prints statuses to streams without including it
 
 #include <boost/beast/http/status.hpp>
 

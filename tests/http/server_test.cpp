@@ -1,6 +1,5 @@
 #include "http/server.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -284,15 +282,11 @@ TEST_F(TimeoutTest, SilentSlowAndIdleClientsAreDroppedWithoutHoldingTheWorker) {
   EXPECT_EQ(served.request(get_request("/served")).status, 200);
 
   const auto started = std::chrono::steady_clock::now();
-  std::atomic<bool> trickling_closed = false;
-  std::thread trickle([&] {
-    for (int i = 0; i < 40 && !trickling_closed; ++i) {
-      trickling.send("X");
-      std::this_thread::sleep_for(100ms);
-    }
-  });
-  trickling_closed = trickling.wait_until_closed(4s);
-  trickle.join();
+  bool trickling_closed = false;
+  for (int i = 0; i < 40 && !trickling_closed; ++i) {
+    trickling.send("X");
+    trickling_closed = trickling.wait_until_closed(100ms);
+  }
   EXPECT_TRUE(trickling_closed);
   EXPECT_TRUE(silent.wait_until_closed(4s));
   EXPECT_TRUE(idle.wait_until_closed(4s));
