@@ -1,7 +1,6 @@
 // Unit tests of the REST frame's pieces that HTTP-level tests reach only partly.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -11,23 +10,21 @@
 #include "rest/js_proxy.h"
 #include "rest/session_manager.h"
 #include "rest/text_util.h"
+#include "text_shape.h"
 
 namespace varonte::rest {
 namespace {
 
 TEST(SessionIds, FormatAndSpread) {
   std::set<std::string> seen;
-  std::set<std::string> first_numbers;
+  std::set<long> first_numbers;
   for (int i = 0; i < 2000; ++i) {
     std::string id = draw_session_id();
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(id, parts, std::regex(R"((\d+)\.(\d+)\.(\d+))"))) << id;
-    for (int p = 1; p <= 3; ++p) {
-      EXPECT_LE(std::stol(parts[p]), 999999);
-      EXPECT_TRUE(parts[p].str() == "0" || parts[p].str()[0] != '0') << id;  // "%d": no leading zeros
-    }
+    std::vector<long> numbers = testing::session_id_numbers(id);
+    ASSERT_EQ(numbers.size(), 3u) << id;
+    for (long n : numbers) EXPECT_LE(n, 999999) << id;
     seen.insert(id);
-    first_numbers.insert(parts[1]);
+    first_numbers.insert(numbers[0]);
   }
   EXPECT_EQ(seen.size(), 2000u);
   EXPECT_GT(first_numbers.size(), 1900u);

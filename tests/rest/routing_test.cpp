@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "rest/web_module.h"
 #include "rest_test_server.h"
 #include "test_service.h"
+#include "text_shape.h"
 
 namespace varonte::rest::testing {
 namespace {
@@ -46,7 +46,7 @@ TEST_F(Routing, PagesFillEveryTag) {
                                  "target=\"_blank\">Server Functions</a></div>||";
     EXPECT_EQ(page.body.substr(0, expected_start.size()), expected_start) << path;
     std::string time = page.body.substr(expected_start.size());
-    EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << time;
+    EXPECT_TRUE(has_shape(time, "99/99/9999 99:99:99")) << time;
     EXPECT_NE(page.header("Content-Type")->find("text/html"), std::string::npos);
   }
   // A remote client gets no link to the invoker.

@@ -1,11 +1,11 @@
 // Sessions and authentication over real HTTP.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <thread>
 
 #include "rest_test_server.h"
 #include "test_service.h"
+#include "text_shape.h"
 
 namespace varonte::rest::testing {
 namespace {
@@ -41,10 +41,11 @@ TEST_F(Sessions, NewSessionStoresTheLoginAndAnswersCarryPragma) {
   auto opened = server.call("GET", "/api/rest/TTeste/Le/database");
   EXPECT_EQ(opened.body, R"("BANCO_TESTE")");
   ASSERT_NE(opened.header("Pragma"), nullptr);
-  EXPECT_TRUE(std::regex_match(*opened.header("Pragma"),
-                               std::regex(R"(dssession=\d{1,6}\.\d{1,6}\.\d{1,6},dssessionexpires=\d+)")))
-      << *opened.header("Pragma");
   std::string id = session_of(opened);
+  EXPECT_EQ(session_id_numbers(id).size(), 3u) << *opened.header("Pragma");
+  std::string expires = opened.header("Pragma")->substr(10 + id.size());
+  EXPECT_TRUE(has_shape(expires, ",dssessionexpires=9999999") || has_shape(expires, ",dssessionexpires=999999"))
+      << expires;
   EXPECT_EQ(with_pragma("/api/rest/TTeste/Le/username", id).body, R"("usuario")");
   EXPECT_EQ(with_pragma("/api/rest/TTeste/Le/password", id).body, R"("senha")");
   // Errors inside a session carry the header too.
