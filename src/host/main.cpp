@@ -8,7 +8,7 @@
 #include "host/command_line.h"
 #include "host/headless_server.h"
 #include "host/headless_settings.h"
-#include "host/program_directory.h"
+#include "host/program_file.h"
 #include "host/service_core.h"
 #include "host/stop_signals.h"
 #include "http/server.h"
@@ -31,20 +31,20 @@ using namespace varonte::host;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-int run_headless(const HeadlessOptions& options, const std::string& program_dir) {
-  StopSignals signals;  // before any thread starts, so that only signals.wait() receives them
-  IniFile ini = load_headless_config(options);
+int run_headless(const HeadlessOptions& options, const std::string& program) {
+  StopSignals stop_signals;  // before any thread starts, so that only it receives them
+  varonte::IniFile ini = load_headless_config(options);
   HeadlessSettings settings = resolve_headless_settings(options, ini);
-  ServiceCore core(program_dir, settings.config_file, settings.database);
+  ServiceCore core(program, settings.config_file, settings.database);
   varonte::http::Server server(core.handler());
   std::cout << "Varonte API, database " << settings.database << std::endl;
-  return serve_until_stopped(server, settings.port, signals, std::cout, std::cerr);
+  return serve_until_stopped(server, settings.port, stop_signals, std::cout, std::cerr);
 }
 
-int run_window(int argc, char** argv, const std::string& program_dir) {
+int run_window(int argc, char** argv, const std::string& program) {
 #ifdef VARONTE_HAVE_QT
   QApplication app(argc, argv);
-  ServiceCore core(program_dir, kWorkingDirConfig, std::nullopt);
+  ServiceCore core(program, kWorkingDirConfig, std::nullopt);
   varonte::http::Server server(core.handler());
   HostController controller(server, [&core] { core.terminate_sessions(); });
   MainWindow window(controller);
@@ -53,7 +53,7 @@ int run_window(int argc, char** argv, const std::string& program_dir) {
   server.stop();
   return status;
 #else
-  (void)argc, (void)argv, (void)program_dir;
+  (void)argc, (void)argv, (void)program;
   std::cerr << "varonte-api: this build has no operator window (built without Qt 6); "
                "run 'varonte-api --headless' to serve without a window.\n";
   return kExitUsage;
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
       case Mode::Sql:
         return run_sql(argc, argv);
       case Mode::Headless:
-        return run_headless(command.headless, program_directory(argv[0]));
+        return run_headless(command.headless, program_file(argv[0]));
       case Mode::Window:
-        return run_window(argc, argv, program_directory(argv[0]));
+        return run_window(argc, argv, program_file(argv[0]));
     }
   } catch (const std::exception& e) {
     std::cerr << "varonte-api: " << e.what() << std::endl;

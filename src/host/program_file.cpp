@@ -1,16 +1,16 @@
-#include "host/program_directory.h"
+#include "host/program_file.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace varonte::host {
 
-std::string program_directory(const char* argv0) {
+std::string program_file(const char* argv0) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) program = fs::weakly_canonical(fs::absolute(argv0 ? argv0 : ""), error);
-  return program.parent_path().string();
+  return program.string();
 }
 
 }  // namespace varonte::host

@@ -3,8 +3,8 @@
 
 namespace varonte::host {
 
-// The folder of the running program file (templates, static files and the config.ini that
-// authentication reads live there). argv0 is the fallback when the system cannot tell.
-std::string program_directory(const char* argv0);
+// The path of the running program file; templates, static files and the config.ini that
+// authentication reads live in its folder. argv0 is the fallback when the system cannot tell.
+std::string program_file(const char* argv0);
 
 }  // namespace varonte::host

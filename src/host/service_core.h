@@ -13,16 +13,16 @@ namespace varonte::host {
 class ServiceCore {
  public:
   // Configures the database aliases of config.ini beside the program and of config_file (which
-  // wins for an alias named in both). database, when given, replaces the alias that sessions
-  // use (headless --database); otherwise sessions use the one of config.ini beside the program.
-  ServiceCore(const std::string& program_dir, const std::string& config_file,
+  // wins for an alias named in both). database, when given, is the alias of every new session
+  // (headless mode); otherwise each new session takes the one of config.ini beside the program.
+  ServiceCore(const std::string& program_file, const std::string& config_file,
               const std::optional<std::string>& database);
   ~ServiceCore();
   ServiceCore(const ServiceCore&) = delete;
   ServiceCore& operator=(const ServiceCore&) = delete;
 
-  // Answers one HTTP request; safe to call from many threads at once.
-  http::Handler handler();
+  // Answers one HTTP request; thread-safe, never throws. Valid while this object lives.
+  http::Handler handler() const;
   // Ends every server session; their identifiers are refused afterwards.
   void terminate_sessions();
 

@@ -1,0 +1,61 @@
+#include "host/service_core.h"
+
+#include <filesystem>
+
+#include "common/ini_file.h"
+#include "db/driver.h"
+#include "rest/server_container.h"
+
+namespace varonte::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every database driver this program can use, by the name the Driver key of config.ini gives.
+void register_drivers(db::Databases& databases) {
+  // The sandbox ERP driver registers here once it is part of the build.
+  (void)databases;
+}
+
+std::shared_ptr<db::Databases> configure_databases(const std::string& program_dir, const std::string& config_file) {
+  auto databases = std::make_shared<db::Databases>();
+  register_drivers(*databases);
+  std::string program_config = (fs::path(program_dir) / "config.ini").string();
+  databases->configure_from(IniFile::load(program_config), program_dir);
+  databases->configure_from(IniFile::load(config_file), fs::absolute(config_file).parent_path().string());
+  return databases;
+}
+
+rest::ServiceEnvironment make_environment(const std::string& program_file, const std::string& config_file) {
+  rest::ServiceEnvironment environment;
+  environment.program_file = program_file;
+  environment.program_dir = fs::path(program_file).parent_path().string();
+  environment.databases = configure_databases(environment.program_dir, config_file);
+  environment.settings = IniFile::load(environment.config_path());
+  return environment;
+}
+
+}  // namespace
+
+struct ServiceCore::Parts {
+  explicit Parts(rest::ServiceEnvironment environment) : container(std::move(environment)) {}
+  rest::ServerContainer container;
+};
+
+ServiceCore::ServiceCore(const std::string& program_file, const std::string& config_file,
+                         const std::optional<std::string>& database)
+    : parts_(std::make_unique<Parts>(make_environment(program_file, config_file))) {
+  rest::register_services(parts_->container.registry());
+  parts_->container.authenticator().set_database_alias(database);
+}
+
+ServiceCore::~ServiceCore() = default;
+
+http::Handler ServiceCore::handler() const {
+  const rest::ServerContainer& container = parts_->container;
+  return [&container](const http::Request& request) { return container.handle(request); };
+}
+
+void ServiceCore::terminate_sessions() { parts_->container.terminate_sessions(); }
+
+}  // namespace varonte::host
