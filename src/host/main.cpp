@@ -1,5 +1,5 @@
 // varonte-api: the operator window, headless serving, and the sql command.
-#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -43,6 +43,12 @@ int run_headless(const HeadlessOptions& options, const std::string& program) {
 
 int run_window(int argc, char** argv, const std::string& program) {
 #ifdef VARONTE_HAVE_QT
+  // Without a display the toolkit would abort the process; say what to do instead.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    std::cerr << "varonte-api: no display for the operator window; "
+                 "run 'varonte-api --headless' to serve without a window.\n";
+    return kExitFailure;
+  }
   QApplication app(argc, argv);
   ServiceCore core(program, kWorkingDirConfig, std::nullopt);
   varonte::http::Server server(core.handler());
