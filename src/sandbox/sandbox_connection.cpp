@@ -1,0 +1,331 @@
+#include "sandbox/sandbox_connection.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+
+#include "db/names.h"
+#include "sandbox/definitions.h"
+#include "sandbox/oracle_errors.h"
+#include "sandbox/passwords.h"
+#include "sandbox/plsql/runner.h"
+#include "sandbox/sandbox_statement.h"
+#include "sandbox/sqlite_values.h"
+
+namespace varonte::sandbox {
+namespace {
+
+std::atomic<int> next_session_id{1};
+
+[[noreturn]] void fail(const std::string& text, int code) { throw db::DatabaseError(text, code); }
+
+// The first word of a statement, upper case, past blanks and comments.
+std::string first_word(std::string_view sql) {
+  std::size_t i = 0;
+  for (;;) {
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    if (sql.substr(i, 2) == "--") {
+      i = sql.find('\n', i);
+      if (i == std::string_view::npos) return {};
+    } else if (sql.substr(i, 2) == "/*") {
+      i = sql.find("*/", i);
+      if (i == std::string_view::npos) return {};
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  std::string word;
+  while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+  return word;
+}
+
+bool is_special(const std::string& word) {
+  for (const char* w : {"SET", "ALTER", "CREATE", "DROP", "COMMIT", "ROLLBACK", "GRANT", "REVOKE", "COMMENT", "TRUNCATE"})
+    if (word == w) return true;
+  return false;
+}
+
+Nodes parse(std::string_view sql) {
+  try {
+    Nodes nodes = build_tree(tokenize(sql));
+    while (!nodes.empty() && nodes.back().is_symbol(";")) nodes.pop_back();
+    return nodes;
+  } catch (const std::invalid_argument&) {
+    fail("ORA-01756: quoted string not properly terminated", 1756);
+  }
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "localhost";
+  return name;
+}
+
+}  // namespace
+
+SandboxConnection::SandboxConnection(std::shared_ptr<SandboxCore> core, std::string user, bool owner)
+    : core_(std::move(core)), handle_(core_->acquire()), user_(std::move(user)), owner_(owner), id_(next_session_id++) {
+  handle_->slot.session = this;
+  try {
+    core_->refresh_catalog(handle_->sqlite);
+  } catch (const SqliteError& e) {
+    core_->release(std::move(handle_));
+    throw db::DatabaseError(std::string("ORA-01034: ORACLE not available (") + e.what() + ")", 1034);
+  }
+}
+
+SandboxConnection::~SandboxConnection() {
+  if (!handle_) return;
+  if (sqlite3_get_autocommit(handle_->sqlite.db()) == 0) {
+    try {
+      handle_->sqlite.exec("ROLLBACK");
+    } catch (const SqliteError&) {
+    }
+  }
+  core_->release(std::move(handle_));
+}
+
+void SandboxConnection::log_in(const std::string& password) {
+  if (core_->logins().known(user_, password)) return;
+  auto rows = run_internal(handle_->sqlite, "SELECT salt, password_hash, iterations FROM sandbox_users WHERE username = ?",
+                           {user_});
+  bool valid = false;
+  if (!rows.empty()) {
+    PasswordHash stored{std::get<db::Blob>(rows[0][0]), std::get<db::Blob>(rows[0][1]),
+                        static_cast<int>(std::get<std::int64_t>(rows[0][2]))};
+    valid = verify_password(password, stored);
+  }
+  if (!valid) fail("ORA-01017: invalid username/password; logon denied", 1017);
+  core_->logins().remember(user_, password);
+}
+
+std::unique_ptr<db::Statement> SandboxConnection::prepare(std::string_view sql) {
+  return std::make_unique<SandboxStatement>(*this, std::string(sql));
+}
+
+void SandboxConnection::fail_sqlite() const {
+  SqliteError error(sqlite3_errmsg(handle_->sqlite.db()), sqlite3_errcode(handle_->sqlite.db()) & 0xff);
+  throw oracle_error(error, *core_->catalog(), nullptr);
+}
+
+void SandboxConnection::begin() {
+  if (in_transaction_) fail("ORA-01453: SET TRANSACTION must be first statement of transaction", 1453);
+  if (sqlite3_exec(handle_->sqlite.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite();
+  in_transaction_ = true;
+}
+
+void SandboxConnection::commit() {
+  if (!in_transaction_) return;
+  if (sqlite3_get_autocommit(handle_->sqlite.db()) == 0 &&
+      sqlite3_exec(handle_->sqlite.db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail_sqlite();
+  in_transaction_ = false;
+}
+
+void SandboxConnection::rollback() {
+  if (!in_transaction_) return;
+  in_transaction_ = false;
+  if (sqlite3_get_autocommit(handle_->sqlite.db()) == 0 &&
+      sqlite3_exec(handle_->sqlite.db(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail_sqlite();
+}
+
+template <typename Work>
+auto SandboxConnection::atomically(Work&& work) {
+  sqlite3* db = handle_->sqlite.db();
+  bool nested = sqlite3_get_autocommit(db) == 0;
+  std::string savepoint = "sandbox_" + std::to_string(++savepoints_);
+  std::string start = nested ? "SAVEPOINT " + savepoint : "BEGIN IMMEDIATE";
+  if (sqlite3_exec(db, start.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite();
+  try {
+    auto result = work();
+    std::string finish = nested ? "RELEASE " + savepoint : "COMMIT";
+    if (sqlite3_exec(db, finish.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite();
+    return result;
+  } catch (...) {
+    // Only this statement's work is undone, as Oracle does; the transaction stays usable.
+    std::string undo = nested ? "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint : "ROLLBACK";
+    if (nested || sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, undo.c_str(), nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void SandboxConnection::check_write_allowed() const {
+  if (!role_enabled()) fail("ORA-01031: insufficient privileges", 1031);
+}
+
+ResultSet SandboxConnection::run(std::string_view sql, const Binds& binds, bool journal) {
+  if (journal) core_->journal().record(sql, binds);
+  if (plsql::is_block(sql)) {
+    run_block(sql, binds);
+    return {};
+  }
+  if (is_special(first_word(sql))) return run_special(sql, binds);
+  auto translation = core_->translation(std::string(sql));
+  return run_translated(*translation, binds);
+}
+
+ResultSet SandboxConnection::run_translated(const Translation& t, const Binds& binds) {
+  if (t.writes()) check_write_allowed();
+  auto catalog = core_->catalog();
+  auto work = [&] {
+    ResultSet out;
+    try {
+      auto lease = handle_->sqlite.prepared(t.sql);
+      sqlite3_stmt* stmt = lease.get();
+      for (std::size_t i = 0; i < t.binds.size(); ++i) {
+        auto found = std::find_if(binds.begin(), binds.end(),
+                                  [&](const auto& b) { return db::same_name(b.first, t.binds[i]); });
+        if (found == binds.end()) fail("ORA-01008: not all variables bound", 1008);
+        bind_value(stmt, static_cast<int>(i + 1), found->second);
+      }
+      if (read_rows(stmt, *catalog, &t, out) != SQLITE_DONE) handle_->sqlite.fail();
+      if (t.writes()) out.rows_affected = sqlite3_changes64(handle_->sqlite.db());
+    } catch (const SqliteError& e) {
+      throw oracle_error(e, *catalog, &t);
+    }
+    return out;
+  };
+  if (t.writes() || t.calls_session) return atomically(work);
+  return work();
+}
+
+void SandboxConnection::run_block(std::string_view sql, const Binds& binds) {
+  Binds in_out = binds;
+  atomically([&] {
+    plsql::run_block(*this, sql, in_out, core_->packages());
+    return 0;
+  });
+}
+
+ResultSet SandboxConnection::run_special(std::string_view sql, const Binds& binds) {
+  Nodes n = parse(sql);
+  auto word = [&](std::size_t i, std::string_view w) { return i < n.size() && n[i].is_word(w); };
+  if (word(0, "SET") && word(1, "ROLE")) {
+    if (word(2, "NONE") || word(2, "ALL")) {
+      role_enabled_ = false;
+      return {};
+    }
+    std::string role = n.size() > 2 ? n[2].name() : "";
+    if (role != "NORDA_USER") fail("ORA-01919: role '" + role + "' does not exist", 1919);
+    std::string password = n.size() > 5 && word(3, "IDENTIFIED") && word(4, "BY")
+                               ? (n[5].token.kind == TokenKind::QuotedIdentifier ? n[5].token.unquoted() : n[5].token.text)
+                               : "";
+    if (n.size() != 6 || !same_secret(password, core_->settings().role_password))
+      fail("ORA-01979: missing or invalid password for role 'NORDA_USER'", 1979);
+    role_enabled_ = true;
+    return {};
+  }
+  if (word(0, "SET") && word(1, "TRANSACTION")) return {};
+  if (word(0, "ALTER") && word(1, "SESSION") && word(2, "SET")) {
+    for (std::size_t i = 3; i + 2 < n.size(); i += 3) {
+      if (!n[i + 1].is_symbol("=")) fail("ORA-02248: invalid option for ALTER SESSION", 2248);
+      nls_[n[i].name()] = n[i + 2].token.kind == TokenKind::String ? n[i + 2].token.unquoted() : n[i + 2].token.text;
+    }
+    return {};
+  }
+  if (word(0, "COMMIT")) {
+    commit();
+    return {};
+  }
+  if (word(0, "ROLLBACK")) {
+    rollback();
+    return {};
+  }
+  if (word(0, "TRUNCATE") && word(1, "TABLE")) {
+    Nodes rest(n.begin() + 2, n.end());
+    auto translation = core_->translation("DELETE FROM " + render(rest));
+    return run_translated(*translation, binds);
+  }
+  if (!is_definition(n)) fail("ORA-00900: invalid SQL statement", 900);
+  bool own_password = changes_users(n) && n[0].is_word("ALTER") && n.size() > 2 && n[2].name() == user_;
+  if (!owner_ && !own_password) fail("ORA-01031: insufficient privileges", 1031);
+  auto catalog = core_->catalog();
+  atomically([&] {
+    try {
+      run_definition(n, handle_->sqlite, *catalog, core_->packages());
+    } catch (const SqliteError& e) {
+      throw oracle_error(e, *catalog, nullptr);
+    }
+    return 0;
+  });
+  if (changes_users(n)) core_->logins().forget_all();
+  else core_->reload_catalog(handle_->sqlite);
+  return {};
+}
+
+Rows SandboxConnection::query(std::string_view sql, const Binds& binds) {
+  ResultSet result = run(sql, binds, false);
+  Rows rows;
+  for (const auto& c : result.columns) rows.columns.push_back(c.name);
+  rows.rows = std::move(result.rows);
+  return rows;
+}
+
+std::int64_t SandboxConnection::execute(std::string_view sql, const Binds& binds) {
+  return run(sql, binds, false).rows_affected;
+}
+
+db::Value SandboxConnection::evaluate(std::string_view expression, const Binds& binds) {
+  Rows rows = query("SELECT " + std::string(expression) + " FROM DUAL", binds);
+  return rows.rows.empty() || rows.rows[0].empty() ? db::Value{} : rows.rows[0][0];
+}
+
+std::int64_t SandboxConnection::next_value(const std::string& sequence) {
+  std::size_t dot = sequence.find('.');
+  if (dot == std::string::npos) fail("ORA-02289: sequence does not exist", 2289);
+  auto rows = run_internal(handle_->sqlite,
+                           "UPDATE sandbox_sequences SET next_value = next_value + increment_by"
+                           " WHERE schema_name = ? AND sequence_name = ? RETURNING next_value - increment_by",
+                           {sequence.substr(0, dot), sequence.substr(dot + 1)});
+  if (rows.empty()) fail("ORA-02289: sequence does not exist", 2289);
+  std::int64_t value = std::get<std::int64_t>(rows[0][0]);
+  current_values_[sequence] = value;
+  return value;
+}
+
+std::int64_t SandboxConnection::current_value(const std::string& sequence) {
+  auto found = current_values_.find(sequence);
+  if (found == current_values_.end()) {
+    if (sequence.find('.') == std::string::npos) fail("ORA-02289: sequence does not exist", 2289);
+    fail("ORA-08002: sequence " + sequence.substr(sequence.find('.') + 1) + ".CURRVAL is not yet defined in this session",
+         8002);
+  }
+  return found->second;
+}
+
+db::Value SandboxConnection::call_function(const std::string& name, const std::vector<db::Value>& args) {
+  const Function* function = core_->packages().function(name);
+  if (!function) fail("ORA-00904: \"" + name + "\": invalid identifier", 904);
+  return (*function)(*this, args);
+}
+
+std::string SandboxConnection::sys_context(const std::string& name_space, const std::string& parameter) const {
+  if (name_space != "USERENV") return {};
+  if (parameter == "SESSION_USER" || parameter == "CURRENT_USER" || parameter == "CURRENT_SCHEMA") return user_;
+  if (parameter == "DB_NAME" || parameter == "INSTANCE_NAME" || parameter == "SERVICE_NAME") return db::upper_name(core_->settings().name);
+  if (parameter == "SERVER_HOST" || parameter == "HOST" || parameter == "TERMINAL") return host_name();
+  if (parameter == "OS_USER") {
+    const char* os_user = std::getenv("USER");
+    return os_user ? os_user : "varonte";
+  }
+  if (parameter == "SESSIONID" || parameter == "SID") return std::to_string(id_);
+  if (parameter == "IP_ADDRESS") return "127.0.0.1";
+  if (parameter == "LANGUAGE") return "BRAZILIAN PORTUGUESE_BRAZIL.AL32UTF8";
+  if (parameter == "MODULE") return "varonte-api";
+  if (parameter.rfind("NLS_", 0) == 0) return nls(parameter);
+  fail("ORA-02003: invalid USERENV parameter", 2003);
+}
+
+std::string SandboxConnection::nls(const std::string& parameter) const {
+  auto found = nls_.find(parameter);
+  return found == nls_.end() ? std::string() : found->second;
+}
+
+}  // namespace varonte::sandbox

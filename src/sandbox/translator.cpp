@@ -1,0 +1,685 @@
+#include "sandbox/translator.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <stdexcept>
+
+#include "db/driver.h"
+#include "db/names.h"
+#include "sandbox/outer_join.h"
+
+namespace varonte::sandbox {
+namespace {
+
+[[noreturn]] void fail(const std::string& text, int code) { throw db::DatabaseError(text, code); }
+
+[[noreturn]] void table_missing() { fail("ORA-00942: table or view does not exist", 942); }
+
+// Oracle functions whose result is text or a date whatever their arguments.
+constexpr std::array<std::string_view, 14> kTextFunctions = {"TO_CHAR", "LPAD",  "RPAD",  "SUBSTR", "UPPER",
+                                                             "LOWER",   "TRIM",  "LTRIM", "RTRIM",  "REPLACE",
+                                                             "CONCAT",  "CHR",   "INITCAP", "SYS_CONTEXT"};
+constexpr std::array<std::string_view, 4> kDateFunctions = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "SYSDATE"};
+
+bool in(std::string_view word, auto const& list) { return std::find(list.begin(), list.end(), word) != list.end(); }
+
+bool starts_query(const Nodes& nodes) { return !nodes.empty() && (nodes[0].is_word("SELECT") || nodes[0].is_word("WITH")); }
+
+// Words that stand where an expression may start but cannot end one.
+bool ends_expression(const Node& n) {
+  if (n.group) return true;
+  switch (n.token.kind) {
+    case TokenKind::String:
+    case TokenKind::Number:
+    case TokenKind::Bind:
+    case TokenKind::QuotedIdentifier:
+      return true;
+    case TokenKind::Word:
+      for (const char* value : {"END", "NULL", "USER", "SYSDATE", "ROWNUM", "LEVEL"})
+        if (n.is_word(value)) return true;
+      return !is_reserved(n.token.upper());
+    default:
+      return n.token.text.front() == '?';
+  }
+}
+
+// The dotted name starting at i: name ("." name)*.
+std::vector<std::string> chain_at(const Nodes& nodes, std::size_t i, std::size_t& end) {
+  std::vector<std::string> parts{nodes[i].name()};
+  end = i + 1;
+  while (end + 1 < nodes.size() && nodes[end].is_symbol(".") &&
+         (nodes[end + 1].is_kind(TokenKind::Word) || nodes[end + 1].is_kind(TokenKind::QuotedIdentifier))) {
+    parts.push_back(nodes[end + 1].name());
+    end += 2;
+  }
+  return parts;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : ".") + p;
+  return out;
+}
+
+// Start of the operand of `||` that ends just before `end`.
+std::size_t operand_start(const Nodes& nodes, std::size_t end) {
+  std::size_t i = end - 1;
+  if (nodes[i].is_word("END")) {
+    for (int depth = 0;; --i) {
+      if (nodes[i].is_word("END")) ++depth;
+      if (nodes[i].is_word("CASE") && --depth == 0) return i;
+      if (i == 0) return 0;
+    }
+  }
+  if (nodes[i].group && i > 0 && nodes[i - 1].is_kind(TokenKind::Word) && !is_reserved(nodes[i - 1].token.upper())) --i;
+  while (i >= 2 && nodes[i - 1].is_symbol(".")) i -= 2;
+  return i;
+}
+
+// End (one past) of the operand of `||` that starts at `start`.
+std::size_t operand_end(const Nodes& nodes, std::size_t start) {
+  std::size_t i = start;
+  if (i < nodes.size() && (nodes[i].is_symbol("-") || nodes[i].is_symbol("+"))) ++i;
+  if (i >= nodes.size()) fail("ORA-00936: missing expression", 936);
+  if (nodes[i].is_word("CASE")) {
+    for (int depth = 0; i < nodes.size(); ++i) {
+      if (nodes[i].is_word("CASE")) ++depth;
+      if (nodes[i].is_word("END") && --depth == 0) return i + 1;
+    }
+    fail("ORA-00905: missing keyword", 905);
+  }
+  ++i;
+  while (i + 1 < nodes.size() && nodes[i].is_symbol(".")) i += 2;
+  if (i < nodes.size() && nodes[i].group && nodes[i - 1].is_kind(TokenKind::Word)) ++i;
+  return i;
+}
+
+// Replaces "alias.x" qualifiers by "storage.x" (UPDATE and DELETE cannot alias their table in
+// every place SQLite runs them).
+void requalify(Nodes& nodes, const std::string& alias, const std::string& storage) {
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].group) {
+      requalify(nodes[i].children, alias, storage);
+      continue;
+    }
+    bool after_dot = i > 0 && nodes[i - 1].is_symbol(".");
+    if (!after_dot && nodes[i].is_name() && nodes[i].name() == alias && i + 1 < nodes.size() &&
+        nodes[i + 1].is_symbol("."))
+      nodes[i] = word_node(storage);
+  }
+}
+
+ValueClass value_class_of(const Nodes& expr) {
+  for (const auto& n : expr)
+    if (n.is_symbol("||")) return ValueClass::Text;
+  if (expr.size() == 1 && expr[0].is_kind(TokenKind::String)) return ValueClass::Text;
+  if (expr.empty() || !expr[0].is_kind(TokenKind::Word)) return ValueClass::Unknown;
+  std::string head = expr[0].token.upper();
+  bool call = expr.size() == 2 && expr[1].group;
+  if (call && in(head, kTextFunctions)) return ValueClass::Text;
+  if ((call || expr.size() == 1) && in(head, kDateFunctions)) return ValueClass::Date;
+  if (call && (head == "TRUNC" || head == "ROUND") && !expr[1].children.empty() &&
+      (expr[1].children[0].is_word("SYSDATE") || in(expr[1].children[0].token.upper(), kDateFunctions)))
+    return ValueClass::Date;
+  return ValueClass::Unknown;
+}
+
+}  // namespace
+
+struct Translator::Scope {
+  std::vector<FromItem> items;
+};
+
+std::string Translator::bind_marker(const std::string& name) {
+  if (!binds_) fail("ORA-01027: bind variables not allowed for data definition operations", 1027);
+  auto found = std::find(binds_->begin(), binds_->end(), name);
+  std::size_t index = found - binds_->begin();
+  if (found == binds_->end()) binds_->push_back(name);
+  return "?" + std::to_string(index + 1);
+}
+
+Translation Translator::translate(std::string_view oracle_sql) {
+  Nodes nodes;
+  try {
+    nodes = build_tree(tokenize(oracle_sql));
+  } catch (const std::invalid_argument& e) {
+    std::string text = e.what();
+    if (text.rfind("ORA-", 0) == 0) fail(text, std::stoi(text.substr(4, 5)));
+    fail("ORA-01756: quoted string not properly terminated", 1756);
+  }
+  while (!nodes.empty() && nodes.back().is_symbol(";")) nodes.pop_back();
+  Translation out;
+  binds_ = &out.binds;
+  common_tables_.clear();
+  calls_session_ = false;
+  out.sql = render(statement(std::move(nodes), out, true));
+  out.calls_session = calls_session_;
+  binds_ = nullptr;
+  return out;
+}
+
+Nodes Translator::statement(Nodes nodes, Translation& out, bool name_columns) {
+  if (nodes.empty()) fail("ORA-00900: invalid SQL statement", 900);
+  if (starts_query(nodes) || (nodes[0].group && starts_query(nodes[0].children))) {
+    out.kind = StatementKind::Query;
+    return query(nodes, name_columns ? &out : nullptr, true);
+  }
+  if (nodes[0].is_word("INSERT")) return insert(nodes, out);
+  if (nodes[0].is_word("UPDATE")) return update(nodes, out);
+  if (nodes[0].is_word("DELETE")) return remove(nodes, out);
+  fail("ORA-00900: invalid SQL statement", 900);
+}
+
+std::string Translator::translate_trigger_statement(const Nodes& statement_nodes) {
+  in_trigger_ = true;
+  Translation out;
+  std::vector<std::string> no_binds;
+  binds_ = &no_binds;
+  Nodes nodes = statement(statement_nodes, out, false);
+  binds_ = nullptr;
+  in_trigger_ = false;
+  if (!no_binds.empty()) fail("ORA-04076: invalid NEW or OLD specification", 4076);
+  return render(nodes);
+}
+
+std::string Translator::translate_expression(const Nodes& nodes, bool in_trigger) {
+  binds_ = nullptr;
+  in_trigger_ = in_trigger;
+  std::string out = render(expression(nodes));
+  in_trigger_ = false;
+  return out;
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+Nodes Translator::query(const Nodes& nodes, Translation* naming, bool limit_allowed_at_end) {
+  std::size_t start = 0;
+  Nodes out;
+  if (!nodes.empty() && nodes[0].is_word("WITH")) {
+    std::size_t select = find_word(nodes, "SELECT");
+    if (select == std::string::npos) fail("ORA-00928: missing SELECT keyword", 928);
+    out.push_back(nodes[0]);
+    for (std::size_t i = 1; i < select; ++i) {
+      if (nodes[i].group && starts_query(nodes[i].children)) {
+        out.push_back(group_node(query(nodes[i].children, nullptr, true)));
+      } else {
+        if (nodes[i].is_name() && i + 1 < select && nodes[i + 1].is_word("AS")) common_tables_.push_back(nodes[i].name());
+        out.push_back(nodes[i]);
+      }
+    }
+    start = select;
+  }
+  // Members of UNION / UNION ALL / INTERSECT / MINUS.
+  std::vector<Nodes> members(1);
+  std::vector<Nodes> operators;
+  for (std::size_t i = start; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    if (n.is_word("UNION") || n.is_word("MINUS") || n.is_word("INTERSECT") || n.is_word("EXCEPT")) {
+      Nodes op{n.is_word("MINUS") ? word_node("EXCEPT") : n};
+      if (i + 1 < nodes.size() && nodes[i + 1].is_word("ALL")) op.push_back(nodes[++i]);
+      operators.push_back(op);
+      members.emplace_back();
+      continue;
+    }
+    members.back().push_back(n);
+  }
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    if (m) append(out, operators[m - 1]);
+    const Nodes& member = members[m];
+    bool last = m + 1 == members.size();
+    if (member.size() == 1 && member[0].group) {
+      // A parenthesised member: SQLite takes compound members without parentheses.
+      Nodes inner = query(member[0].children, m == 0 ? naming : nullptr, false);
+      if (members.size() > 1) {
+        out.push_back(word_node("SELECT"));
+        out.push_back(symbol_node("*"));
+        out.push_back(word_node("FROM"));
+        out.push_back(group_node(inner));
+      } else {
+        out.push_back(group_node(inner));
+      }
+      continue;
+    }
+    append(out, select_block(member, m == 0 ? naming : nullptr, !(last && limit_allowed_at_end)));
+  }
+  return out;
+}
+
+Nodes Translator::select_block(const Nodes& nodes, Translation* naming, bool wrap_limit) {
+  if (nodes.empty() || !nodes[0].is_word("SELECT")) fail("ORA-00928: missing SELECT keyword", 928);
+  // Clause boundaries at this level.
+  static constexpr std::array<std::string_view, 7> kClauses = {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "FOR", "CONNECT"};
+  std::map<std::string, std::pair<std::size_t, std::size_t>> clauses;  // name -> [begin, end)
+  std::string current = "SELECT";
+  std::size_t begin = 1;
+  for (std::size_t i = 1; i <= nodes.size(); ++i) {
+    bool boundary = i == nodes.size();
+    if (!boundary && nodes[i].is_kind(TokenKind::Word) && in(nodes[i].token.upper(), kClauses)) {
+      std::string word = nodes[i].token.upper();
+      boundary = word != "FOR" || (i + 1 < nodes.size() && nodes[i + 1].is_word("UPDATE"));
+      if (word == "CONNECT") fail("ORA-00900: invalid SQL statement (CONNECT BY is not supported)", 900);
+    }
+    if (!boundary) continue;
+    clauses[current] = {begin, i};
+    if (i == nodes.size()) break;
+    current = nodes[i].token.upper();
+    begin = i + 1;
+    if ((current == "GROUP" || current == "ORDER") && begin < nodes.size() && nodes[begin].is_word("BY")) ++begin;
+  }
+  auto part = [&](const std::string& name) {
+    auto found = clauses.find(name);
+    if (found == clauses.end()) return Nodes{};
+    return Nodes(nodes.begin() + found->second.first, nodes.begin() + found->second.second);
+  };
+
+  Scope scope;
+  Nodes from = clauses.count("FROM") ? from_clause(part("FROM"), scope) : Nodes{};
+
+  // WHERE: ROWNUM limits and (+) joins are taken out, the rest is translated.
+  std::string limit;
+  std::vector<Nodes> conditions;
+  bool outer = false;
+  if (clauses.count("WHERE")) {
+    for (auto& term : split_conjuncts(part("WHERE"))) {
+      if (term.size() == 3 && term[0].is_word("ROWNUM") &&
+          (term[1].is_symbol("=") || term[1].is_symbol("<=") || term[1].is_symbol("<")) &&
+          (term[2].is_kind(TokenKind::Number) || term[2].is_kind(TokenKind::Bind))) {
+        std::string bound = term[2].is_kind(TokenKind::Bind) ? bind_marker(db::upper_name(term[2].token.bind_name()))
+                                                             : term[2].token.text;
+        if (term[1].is_symbol("=")) limit = "(CASE WHEN " + bound + " = 1 THEN 1 ELSE 0 END)";
+        else if (term[1].is_symbol("<")) limit = "(" + bound + ") - 1";
+        else limit = bound;
+        continue;
+      }
+      outer = outer || has_outer_join_marker(term);
+      conditions.push_back(expression(term));
+    }
+  }
+  if (outer) {
+    for (const auto& item : scope.items)
+      if (item.alias.empty()) fail("ORA-00900: invalid SQL statement ((+) with an explicit JOIN)", 900);
+    JoinedFrom joined = join_outer_tables(scope.items, conditions);
+    from = joined.from;
+    conditions = joined.where;
+  }
+
+  Nodes out{nodes[0]};
+  Nodes items = part("SELECT");
+  if (!items.empty() && items[0].is_word("UNIQUE")) items[0] = word_node("DISTINCT");
+  if (!items.empty() && (items[0].is_word("DISTINCT") || items[0].is_word("ALL"))) {
+    out.push_back(items[0]);
+    items.erase(items.begin());
+  }
+  auto list = split_at_symbol(items, ",");
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (k) out.push_back(symbol_node(","));
+    append(out, select_item(list[k], naming));
+  }
+  if (!from.empty()) {
+    out.push_back(word_node("FROM"));
+    append(out, from);
+  }
+  if (!conditions.empty()) {
+    out.push_back(word_node("WHERE"));
+    for (std::size_t c = 0; c < conditions.size(); ++c) {
+      if (c) out.push_back(word_node("AND"));
+      out.push_back(group_node(conditions[c]));
+    }
+  }
+  for (const char* clause : {"GROUP", "HAVING", "ORDER"}) {
+    if (!clauses.count(clause)) continue;
+    out.push_back(word_node(clause));
+    if (std::string(clause) != "HAVING") out.push_back(word_node("BY"));
+    append(out, expression(part(clause)));
+  }
+  if (!limit.empty()) {
+    out.push_back(word_node("LIMIT"));
+    out.push_back(word_node(limit));
+    if (wrap_limit) {
+      Nodes wrapped{word_node("SELECT"), symbol_node("*"), word_node("FROM"), group_node(out)};
+      return wrapped;
+    }
+  }
+  return out;
+}
+
+Nodes Translator::select_item(const Nodes& item, Translation* naming) {
+  if (item.empty()) fail("ORA-00936: missing expression", 936);
+  bool star = item.back().is_symbol("*");
+  if (!naming || star) return star ? item : expression(item);
+  Nodes expr = item;
+  std::string name;
+  std::size_t n = expr.size();
+  bool aliased = n >= 2 && expr[n - 1].is_name() && !expr[n - 2].is_symbol(".") &&
+                 (ends_expression(expr[n - 2]) || expr[n - 2].is_word("AS"));
+  if (aliased) {
+    name = expr[n - 1].name();
+    expr.pop_back();
+    if (expr.back().is_word("AS")) expr.pop_back();
+  } else if (expr.back().is_name()) {
+    name = expr.back().name();  // a column, bare or qualified
+  } else {
+    name = compact_text(expr);
+  }
+  naming->value_classes[name] = value_class_of(expr);
+  Nodes out = expression(expr);
+  out.push_back(word_node("AS"));
+  out.push_back(quoted_identifier_node(name));
+  return out;
+}
+
+Nodes Translator::from_clause(const Nodes& nodes, Scope& scope) {
+  Nodes out;
+  auto items = split_at_symbol(nodes, ",");
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k) out.push_back(symbol_node(","));
+    const Nodes& item = items[k];
+    // A factor, then any number of "[kind] JOIN factor ON cond | USING (cols)".
+    std::size_t i = 0;
+    Nodes factor;
+    auto flush = [&](Nodes& target) {
+      if (factor.empty()) return;
+      append(target, table_factor(factor, scope));
+      factor.clear();
+    };
+    Nodes translated;
+    bool explicit_join = false;
+    while (i < item.size()) {
+      const Node& n = item[i];
+      if (n.is_word("JOIN") || n.is_word("LEFT") || n.is_word("RIGHT") || n.is_word("INNER") || n.is_word("CROSS") ||
+          n.is_word("FULL") || n.is_word("NATURAL") || n.is_word("OUTER")) {
+        flush(translated);
+        explicit_join = true;
+        translated.push_back(n);
+        ++i;
+        continue;
+      }
+      if (n.is_word("ON")) {
+        flush(translated);
+        translated.push_back(n);
+        Nodes condition;
+        for (++i; i < item.size() && !(item[i].is_kind(TokenKind::Word) &&
+                                       in(item[i].token.upper(), std::array<std::string_view, 7>{
+                                                                     "JOIN", "LEFT", "RIGHT", "INNER", "CROSS", "FULL", "NATURAL"}));
+             ++i)
+          condition.push_back(item[i]);
+        append(translated, expression(condition));
+        continue;
+      }
+      if (n.is_word("USING")) {
+        flush(translated);
+        translated.push_back(n);
+        translated.push_back(item[i + 1 < item.size() ? ++i : i]);
+        ++i;
+        continue;
+      }
+      factor.push_back(n);
+      ++i;
+    }
+    flush(translated);
+    if (explicit_join)
+      for (auto& entry : scope.items) entry.alias.clear();  // marks the FROM as not a plain comma join
+    append(out, translated);
+  }
+  return out;
+}
+
+Nodes Translator::table_factor(const Nodes& nodes, Scope& scope) {
+  FromItem item;
+  std::size_t end = 0;
+  if (nodes[0].group) {
+    if (!starts_query(nodes[0].children)) fail("ORA-00903: invalid table name", 903);
+    item.nodes.push_back(group_node(query(nodes[0].children, nullptr, true)));
+    end = 1;
+  } else if (nodes[0].is_kind(TokenKind::Word) || nodes[0].is_kind(TokenKind::QuotedIdentifier)) {
+    chain_at(nodes, 0, end);
+    Nodes chain(nodes.begin(), nodes.begin() + end);
+    if (end == 1 && (nodes[0].name() == "DUAL" || std::count(common_tables_.begin(), common_tables_.end(), nodes[0].name()))) {
+      item.nodes.push_back(word_node(nodes[0].name()));
+      item.alias = nodes[0].name();
+    } else {
+      const TableDef& table = resolve_table(chain);
+      item.table = &table;
+      item.alias = table.name;
+      item.nodes = {word_node(table.storage)};
+    }
+  } else {
+    fail("ORA-00903: invalid table name", 903);
+  }
+  if (end < nodes.size() && nodes[end].is_word("AS")) ++end;
+  if (end < nodes.size() && nodes[end].is_name()) item.alias = nodes[end++].name();
+  if (end != nodes.size()) fail("ORA-00933: SQL command not properly ended", 933);
+  if (!item.alias.empty() && (item.table || item.nodes[0].group)) {
+    item.nodes.push_back(word_node("AS"));
+    item.nodes.push_back(quoted_identifier_node(item.alias));
+  }
+  if (item.alias.empty()) item.alias = "?";
+  scope.items.push_back(item);
+  return item.nodes;
+}
+
+const TableDef& Translator::resolve_table(const Nodes& chain) {
+  const TableDef* table = nullptr;
+  if (chain.size() == 1) table = catalog_.synonym(chain[0].name());
+  else if (chain.size() == 3) table = catalog_.table(chain[0].name(), chain[2].name());
+  if (!table) table_missing();
+  return *table;
+}
+
+// ---- writes ----------------------------------------------------------------------------------
+
+Nodes Translator::insert(const Nodes& nodes, Translation& out) {
+  out.kind = StatementKind::Insert;
+  if (nodes.size() < 3 || !nodes[1].is_word("INTO")) fail("ORA-00925: missing INTO keyword", 925);
+  std::size_t end = 0;
+  chain_at(nodes, 2, end);
+  const TableDef& table = resolve_table(Nodes(nodes.begin() + 2, nodes.begin() + end));
+  out.target = table.storage;
+  Nodes result{nodes[0], nodes[1], word_node(table.storage)};
+  std::size_t i = end;
+  if (i < nodes.size() && nodes[i].is_name()) ++i;  // an alias of the target
+  if (i < nodes.size() && nodes[i].group && !starts_query(nodes[i].children)) result.push_back(nodes[i++]);
+  if (i < nodes.size() && nodes[i].is_word("VALUES")) {
+    result.push_back(nodes[i++]);
+    if (i >= nodes.size() || !nodes[i].group) fail("ORA-00936: missing expression", 936);
+    result.push_back(group_node(expression(nodes[i++].children)));
+  } else if (i < nodes.size()) {
+    Nodes rest(nodes.begin() + i, nodes.end());
+    if (rest.size() == 1 && rest[0].group) rest = rest[0].children;
+    append(result, query(rest, nullptr, true));
+    i = nodes.size();
+  }
+  if (i != nodes.size()) fail("ORA-00933: SQL command not properly ended", 933);
+  return result;
+}
+
+Nodes Translator::update(const Nodes& nodes, Translation& out) {
+  out.kind = StatementKind::Update;
+  std::size_t end = 0;
+  if (nodes.size() < 2) fail("ORA-00903: invalid table name", 903);
+  chain_at(nodes, 1, end);
+  const TableDef& table = resolve_table(Nodes(nodes.begin() + 1, nodes.begin() + end));
+  out.target = table.storage;
+  std::string alias = table.name;
+  std::size_t i = end;
+  if (i < nodes.size() && nodes[i].is_name()) alias = nodes[i++].name();
+  if (i >= nodes.size() || !nodes[i].is_word("SET")) fail("ORA-00971: missing SET keyword", 971);
+  Nodes rest(nodes.begin() + i + 1, nodes.end());
+  requalify(rest, alias, table.storage);
+  std::size_t where = find_word(rest, "WHERE");
+  Nodes assignments(rest.begin(), where == std::string::npos ? rest.end() : rest.begin() + where);
+  Nodes result{nodes[0], word_node(table.storage), word_node("SET")};
+  auto list = split_at_symbol(assignments, ",");
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    Nodes& a = list[k];
+    std::size_t eq = 0;
+    while (eq < a.size() && !a[eq].is_symbol("=")) ++eq;
+    if (eq == a.size()) fail("ORA-00927: missing equal sign", 927);
+    if (k) result.push_back(symbol_node(","));
+    result.push_back(a[0].group ? a[0] : a[eq - 1]);  // "(c1, c2)" or the column without its qualifier
+    result.push_back(symbol_node("="));
+    append(result, expression(Nodes(a.begin() + eq + 1, a.end())));
+  }
+  if (where != std::string::npos) {
+    result.push_back(word_node("WHERE"));
+    append(result, expression(Nodes(rest.begin() + where + 1, rest.end())));
+  }
+  return result;
+}
+
+Nodes Translator::remove(const Nodes& nodes, Translation& out) {
+  out.kind = StatementKind::Delete;
+  std::size_t i = 1;
+  if (i < nodes.size() && nodes[i].is_word("FROM")) ++i;
+  if (i >= nodes.size()) fail("ORA-00903: invalid table name", 903);
+  std::size_t end = 0;
+  chain_at(nodes, i, end);
+  const TableDef& table = resolve_table(Nodes(nodes.begin() + i, nodes.begin() + end));
+  out.target = table.storage;
+  std::string alias = table.name;
+  i = end;
+  if (i < nodes.size() && nodes[i].is_name()) alias = nodes[i++].name();
+  Nodes rest(nodes.begin() + i, nodes.end());
+  requalify(rest, alias, table.storage);
+  Nodes result{nodes[0], word_node("FROM"), word_node(table.storage)};
+  if (!rest.empty()) {
+    if (!rest[0].is_word("WHERE")) fail("ORA-00933: SQL command not properly ended", 933);
+    result.push_back(rest[0]);
+    append(result, expression(Nodes(rest.begin() + 1, rest.end())));
+  }
+  return result;
+}
+
+// ---- expressions -----------------------------------------------------------------------------
+
+std::string Translator::sequence_name(const std::vector<std::string>& parts) const {
+  if (parts.size() >= 3) return parts[parts.size() - 3] + "." + parts[parts.size() - 2];
+  std::string name = parts[0];
+  auto schema = catalog_.sequence_schema(name);
+  return schema ? *schema + "." + name : name;
+}
+
+Nodes Translator::expression(const Nodes& nodes) {
+  Nodes out;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    if (n.group) {
+      out.push_back(group_node(starts_query(n.children) ? query(n.children, nullptr, true) : expression(n.children)));
+      continue;
+    }
+    switch (n.token.kind) {
+      case TokenKind::String:
+        out.push_back(n.token.text == "''" ? word_node("NULL") : n);
+        continue;
+      case TokenKind::Bind: {
+        std::string name = db::upper_name(n.token.bind_name());
+        if (in_trigger_ && (name == "NEW" || name == "OLD")) out.push_back(word_node(name));
+        else out.push_back(word_node(bind_marker(name)));
+        continue;
+      }
+      case TokenKind::Symbol:
+        if (n.is_symbol("^=")) out.push_back(symbol_node("<>"));
+        else if (n.is_symbol("/")) {
+          out.push_back(symbol_node("*"));  // Oracle divides exactly, SQLite integers would not
+          out.push_back(word_node("1.0"));
+          out.push_back(n);
+        } else out.push_back(n);
+        continue;
+      case TokenKind::Word:
+      case TokenKind::QuotedIdentifier:
+        break;
+      default:
+        out.push_back(n);
+        continue;
+    }
+    if (i > 0 && nodes[i - 1].is_symbol(".")) {
+      out.push_back(n);
+      continue;
+    }
+    std::size_t end = 0;
+    std::vector<std::string> parts = chain_at(nodes, i, end);
+    bool call = end < nodes.size() && nodes[end].group;
+    std::string last = parts.back();
+    if (parts.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL") && !call) {
+      calls_session_ = true;
+      out.push_back(word_node(last == "NEXTVAL" ? "ORA_NEXTVAL" : "ORA_CURRVAL"));
+      out.push_back(group_node({string_node(sequence_name(parts))}));
+      i = end - 1;
+      continue;
+    }
+    bool package_call = n.is_kind(TokenKind::Word) && (parts.size() >= 2 || call) &&
+                        packages_.function(joined(parts)) != nullptr &&
+                        !(parts.size() == 2 && !call);  // alias.column stays a column
+    if (package_call) {
+      Nodes args{string_node(joined(parts))};
+      if (call) {
+        Nodes inner = expression(nodes[end].children);
+        if (!inner.empty()) {
+          args.push_back(symbol_node(","));
+          append(args, inner);
+        }
+        ++end;
+      }
+      calls_session_ = true;
+      out.push_back(word_node("ORA_CALL"));
+      out.push_back(group_node(args));
+      i = end - 1;
+      continue;
+    }
+    if (call && parts.size() >= 2) {
+      std::string quoted;
+      for (const auto& p : parts) quoted += (quoted.empty() ? "\"" : ".\"") + p + "\"";
+      fail("ORA-00904: " + quoted + ": invalid identifier", 904);
+    }
+    if (parts.size() == 1 && !call && n.is_kind(TokenKind::Word)) {
+      if (n.is_word("SYSDATE") || n.is_word("SYSTIMESTAMP") || n.is_word("CURRENT_DATE")) {
+        out.push_back(word_node("ORA_SYSDATE"));
+        out.push_back(group_node({}));
+        continue;
+      }
+      if (n.is_word("USER")) {
+        out.push_back(word_node("ORA_USER"));
+        out.push_back(group_node({}));
+        continue;
+      }
+      if (n.is_word("ROWNUM")) {
+        append(out, {word_node("ROW_NUMBER"), group_node({}), word_node("OVER"), group_node({})});
+        continue;
+      }
+    }
+    out.push_back(n);
+  }
+  return concatenations(out);
+}
+
+// a || b || c  ->  ORA_CONCAT(a, b, c), which skips NULLs as Oracle's || does.
+Nodes Translator::concatenations(const Nodes& nodes) {
+  Nodes out;
+  std::size_t i = 0;
+  while (i < nodes.size()) {
+    std::size_t bar = i;
+    while (bar < nodes.size() && !nodes[bar].is_symbol("||")) ++bar;
+    if (bar == nodes.size()) {
+      out.insert(out.end(), nodes.begin() + i, nodes.end());
+      break;
+    }
+    if (bar == i) fail("ORA-00936: missing expression", 936);
+    std::size_t start = std::max(operand_start(nodes, bar), i);
+    out.insert(out.end(), nodes.begin() + i, nodes.begin() + start);
+    Nodes args(nodes.begin() + start, nodes.begin() + bar);
+    std::size_t next = bar;
+    while (next < nodes.size() && nodes[next].is_symbol("||")) {
+      std::size_t end = operand_end(nodes, next + 1);
+      args.push_back(symbol_node(","));
+      args.insert(args.end(), nodes.begin() + next + 1, nodes.begin() + end);
+      next = end;
+    }
+    out.push_back(word_node("ORA_CONCAT"));
+    out.push_back(group_node(args));
+    i = next;
+  }
+  return out;
+}
+
+}  // namespace varonte::sandbox
