@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "common/iso_date_time.h"
+#include "error_text.h"
 
 namespace varonte::common {
 namespace {
+
+using testing::error_of;
 
 using db::FieldDef;
 using db::FieldKind;
@@ -32,15 +35,6 @@ class Rows {
 
   db::RowSet set;
 };
-
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TEST(RowsToJson, RowFormatOfAStockMovement) {
   Rows rows({{"CODIGO_MATERIAL", FieldKind::FmtBcd, 38},

@@ -1,0 +1,56 @@
+#pragma once
+// Sandbox ERP databases for the tests: the ERP's definition followed by the test's own seeds
+// (tests/fixtures/common), in a temporary data file that lives as long as the object.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/converter.h"
+#include "db/driver.h"
+#include "db/query.h"
+#include "sandbox/sandbox_driver.h"
+
+namespace varonte::common::testing {
+
+class SandboxDatabases {
+ public:
+  // alias: the database name sessions use; seeds: file names under tests/fixtures/common.
+  SandboxDatabases(const std::string& alias, const std::vector<std::string>& seeds) : alias_(alias) {
+    sandbox::register_sandbox_driver(*databases_);
+    std::string seed_list = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/erp_schema.sql";
+    for (const auto& seed : seeds) seed_list += "," + std::string(VARONTE_FIXTURES_DIR) + "/common/" + seed;
+    db::DatabaseSettings settings;
+    settings.driver = "sandbox";
+    settings.values = {{"DataFile", ":memory:"}, {"Seed", seed_list}};
+    databases_->configure(alias, settings);
+    driver_ = std::dynamic_pointer_cast<sandbox::SandboxDriver>(databases_->driver_for(alias));
+  }
+
+  const std::shared_ptr<db::Databases>& databases() const { return databases_; }
+  sandbox::SandboxDriver& driver() const { return *driver_; }
+  const std::string& alias() const { return alias_; }
+
+  // The statements the database received since the last call, without the ones of logging in.
+  std::vector<std::string> statements() const {
+    std::vector<std::string> texts;
+    for (const auto& entry : driver_->journal()) texts.push_back(entry.sql);
+    driver_->clear_journal();
+    return texts;
+  }
+  // Runs statements as the database's owner (setting up or checking data).
+  void run(const std::string& script) const { driver_->run_script(script); }
+  // The rows of a query run by the owner, as a JSON text ("null" without rows).
+  std::string rows(const std::string& sql) const {
+    db::Connector owner(driver_->connect_as_owner());
+    db::Query query(owner, {.sql = {sql}});
+    query.open();
+    return json::write(AsJSONArray(query));
+  }
+
+ private:
+  std::string alias_;
+  std::shared_ptr<db::Databases> databases_ = std::make_shared<db::Databases>();
+  std::shared_ptr<sandbox::SandboxDriver> driver_;
+};
+
+}  // namespace varonte::common::testing
