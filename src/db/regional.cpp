@@ -63,7 +63,8 @@ std::string format_float(double d, const FormatSettings& fs, int precision) {
   if (exponent >= precision || exponent < -5) {
     text += digits.substr(0, 1);
     if (digits.size() > 1) text += fs.decimal_separator + digits.substr(1);
-    text += "E" + std::to_string(exponent);
+    text += 'E';
+    text += std::to_string(exponent);
   } else if (exponent < 0) {
     text += "0";
     text += fs.decimal_separator;
@@ -131,7 +132,10 @@ std::string format_time(const DateTime& dt, const FormatSettings& fs) {
 
 std::string format_date_time(const DateTime& dt, const FormatSettings& fs) {
   std::string text = format_date(dt, fs);
-  if (dt.hour || dt.minute || dt.second || dt.millisecond) text += " " + format_time(dt, fs);
+  if (dt.hour || dt.minute || dt.second || dt.millisecond) {
+    text += ' ';
+    text += format_time(dt, fs);
+  }
   return text;
 }
 

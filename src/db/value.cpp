@@ -28,11 +28,14 @@ std::string canonical(bool negative, const std::string& digits, long point) {
   }
   integral.erase(0, integral.find_first_not_of('0'));
   fraction.erase(fraction.find_last_not_of('0') + 1);
-  if (integral.empty()) integral = "0";
+  if (integral.empty()) integral.push_back('0');
   if (integral == "0" && fraction.empty()) return "0";
   std::string text = negative ? "-" : "";
   text += integral;
-  if (!fraction.empty()) text += "." + fraction;
+  if (!fraction.empty()) {
+    text += '.';
+    text += fraction;
+  }
   return text;
 }
 
