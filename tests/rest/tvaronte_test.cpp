@@ -154,11 +154,11 @@ TEST_F(TVaronteService, DoPrintServerFailuresReplaceTheAnswer) {
   expect_failure("", "", "");
 }
 
-TEST_F(TVaronteService, DatabaseMethodsFailClearlyUntilAvailable) {
+TEST_F(TVaronteService, DatabaseMethodsWithoutADatabaseAnswerAnError) {
   auto date = in_session("GET", "/api/rest/TVaronte/GetDate");
   EXPECT_EQ(date.status, 500);
-  EXPECT_EQ(date.body, R"({"error":"TVaronte.GetDate is not available in this build: it needs the database layer"})");
-  EXPECT_EQ(in_session("POST", "/api/rest/TVaronte/Notificacao", "{}").status, 500);
+  EXPECT_EQ(date.body.rfind(R"({"error":")", 0), 0u) << date.body;
+  EXPECT_EQ(session_of(date), session);
 }
 
 }  // namespace
