@@ -10,6 +10,8 @@
 
 namespace varonte::http {
 
+// Called on the server's worker threads, for up to max_in_progress requests at the same time;
+// it may block (database work). An exception it throws is answered with status 500.
 using Handler = std::function<Response(const Request&)>;
 
 struct ServerOptions {
