@@ -686,10 +686,12 @@ CREATE TABLE norda_ven.romaneio (
 );
 
 -- sales orders. situacao: A open, E awaiting approval, F invoiced, C cancelled.
--- numero_pedido is the sending system's order number; sequencial_pedido the ERP's, filled by
--- the database when an insert leaves it empty.
+-- numero_pedido is the sending system's order number; sequencial_pedido the ERP's, drawn by the
+-- database when an insert leaves it out.
+CREATE SEQUENCE norda_ven.sq_pedido START WITH 1000;
+
 CREATE TABLE norda_ven.pedido (
-  sequencial_pedido              NUMBER(38),
+  sequencial_pedido              NUMBER(38) DEFAULT norda_ven.sq_pedido.NEXTVAL,
   codigo_empresa                 NUMBER(38),
   numero_pedido                  VARCHAR2(15),
   codigo_cliente                 NUMBER(38),
@@ -733,22 +735,11 @@ CREATE TABLE norda_ven.pedido (
   CONSTRAINT ck_pedido_situacao CHECK (situacao IN ('A', 'E', 'F', 'C'))
 );
 
-CREATE SEQUENCE norda_ven.sq_pedido START WITH 1000;
+-- order items; sequencial_item_pedido is drawn by the database when an insert leaves it out
+CREATE SEQUENCE norda_ven.sq_item_pedido START WITH 1000;
 
-CREATE OR REPLACE TRIGGER norda_ven.tg_pedido_sequencial
-AFTER INSERT ON norda_ven.pedido
-FOR EACH ROW
-WHEN (NEW.sequencial_pedido IS NULL)
-BEGIN
-  UPDATE norda_ven.pedido
-     SET sequencial_pedido = norda_ven.sq_pedido.NEXTVAL
-   WHERE sequencial_pedido IS NULL;
-END;
-/
-
--- order items; sequencial_item_pedido is filled by the database when an insert leaves it empty
 CREATE TABLE norda_ven.item_pedido (
-  sequencial_item_pedido         NUMBER(38),
+  sequencial_item_pedido         NUMBER(38) DEFAULT norda_ven.sq_item_pedido.NEXTVAL,
   sequencial_pedido              NUMBER(38),
   sequencial_produto             NUMBER(38),
   sequencial_conta_corrente      NUMBER(38),
@@ -827,19 +818,6 @@ CREATE TABLE norda_ven.item_pedido (
   numero_lote_produto            VARCHAR2(30),
   CONSTRAINT pk_item_pedido PRIMARY KEY (sequencial_item_pedido)
 );
-
-CREATE SEQUENCE norda_ven.sq_item_pedido START WITH 1000;
-
-CREATE OR REPLACE TRIGGER norda_ven.tg_item_pedido_sequencial
-AFTER INSERT ON norda_ven.item_pedido
-FOR EACH ROW
-WHEN (NEW.sequencial_item_pedido IS NULL)
-BEGIN
-  UPDATE norda_ven.item_pedido
-     SET sequencial_item_pedido = norda_ven.sq_item_pedido.NEXTVAL
-   WHERE sequencial_item_pedido IS NULL;
-END;
-/
 
 -- shipped labels of an order item
 CREATE TABLE norda_ven.item_pedido_lote (
