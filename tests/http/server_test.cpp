@@ -273,6 +273,7 @@ class TimeoutTest : public ServerTest {
 TEST_F(TimeoutTest, SilentSlowAndIdleClientsAreDroppedWithoutHoldingTheWorker) {
   TestClient silent(port());
   TestClient trickling(port());
+  const auto started = std::chrono::steady_clock::now();
   trickling.send("GET / HTTP/1.1\r\n");
   TestClient idle(port());
   EXPECT_EQ(idle.request(get_request("/")).status, 200);
@@ -281,7 +282,6 @@ TEST_F(TimeoutTest, SilentSlowAndIdleClientsAreDroppedWithoutHoldingTheWorker) {
   TestClient served(port());
   EXPECT_EQ(served.request(get_request("/served")).status, 200);
 
-  const auto started = std::chrono::steady_clock::now();
   bool trickling_closed = false;
   for (int i = 0; i < 40 && !trickling_closed; ++i) {
     trickling.send("X");
@@ -290,7 +290,8 @@ TEST_F(TimeoutTest, SilentSlowAndIdleClientsAreDroppedWithoutHoldingTheWorker) {
   EXPECT_TRUE(trickling_closed);
   EXPECT_TRUE(silent.wait_until_closed(4s));
   EXPECT_TRUE(idle.wait_until_closed(4s));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms);
+  // The whole request had to arrive within one second of its first byte, not of the last one.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms);
 }
 
 TEST_F(ServerTest, StopLetsTheRunningHandlerFinishAndAnswer) {
