@@ -4,13 +4,17 @@
 //
 //   db::Connector conn(databases);
 //   conn.before_connect = [&](db::ConnectParams& p) { p.database = db; p.user = user; p.password = pw; };
-//   conn.after_connect = [&](db::Connector& c) { c.execute(role_sql); c.execute(" BEGIN NORDA.SET_NLS_PARAMETERS; END;"); };
+//   conn.after_connect = [&](db::Connector& c) {
+//     c.execute(role_sql);
+//     c.execute(" BEGIN NORDA.SET_NLS_PARAMETERS; END;");
+//   };
 //
 //   db::Query TMovimentoEstoque(conn, {
 //       .sql = {"select documento, quantidade, sequencial_material", " from norda_mat.estoque e"},
-//       .fields = {{"DOCUMENTO", db::FieldKind::String, 50, db::Update},
+//       .fields = {{"DOCUMENTO", db::FieldKind::String, 50, db::Update},  // name, kind, size, flags
 //                  {"QUANTIDADE", db::FieldKind::FmtBcd, 38, db::Update},
-//                  {"SEQUENCIAL_MATERIAL", db::FieldKind::FmtBcd, 38, db::Required | db::Update | db::Where | db::Key}},
+//                  {"SEQUENCIAL_MATERIAL", db::FieldKind::FmtBcd, 38,
+//                   db::Required | db::Update | db::Where | db::Key}},
 //       .cached_updates = true});
 //   TMovimentoEstoque.after_insert = [&](db::RowSet& r) { r["SEQUENCIAL_MATERIAL"].set_float(next_value()); };
 //   TMovimentoEstoque.reconcile_error = [&](const db::DatabaseError& e) { FApplyError = e.what(); };
@@ -31,6 +35,9 @@
 // row. Fields are the declared ones (each must be a result column; more columns are ignored), or,
 // with none declared, one per result column (see field_from_column). The table written is the
 // first table of the FROM clause.
+//
+// Errors: DatabaseError carries the database's text; DataError (and ConversionError) the
+// layer's own. In-memory tables and local SQL: db/local_sql.h.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -213,7 +213,8 @@ const Value& RowSet::current_value(std::size_t index) const {
 
 void RowSet::set_current_value(std::size_t index, Value v) {
   if (state_ == RowState::Browse)
-    throw DataError("Field '" + fields_.at(index).name + "' cannot be changed: the row set is not in edit or insert mode");
+    throw DataError("Field '" + fields_.at(index).name +
+                    "' cannot be changed: the row set is not in edit or insert mode");
   buffer_.at(index) = std::move(v);
 }
 
@@ -228,7 +229,8 @@ int RowSet::write_pending(const std::function<bool(const Row&)>& write, bool sto
   for (Row& row : rows_)
     if (row.change != Change::None) pending.push_back(&row);
   for (Row& row : deleted_) pending.push_back(&row);
-  std::sort(pending.begin(), pending.end(), [](const Row* a, const Row* b) { return a->change_order < b->change_order; });
+  std::sort(pending.begin(), pending.end(),
+            [](const Row* a, const Row* b) { return a->change_order < b->change_order; });
 
   int failed = 0;
   for (Row* row : pending) {
@@ -247,7 +249,8 @@ int RowSet::write_pending(const std::function<bool(const Row&)>& write, bool sto
 std::vector<std::vector<Value>> RowSet::row_values() const {
   std::vector<std::vector<Value>> out;
   out.reserve(rows_.size());
-  for (const Row& row : rows_) out.emplace_back(row.values.begin(), row.values.begin() + static_cast<std::ptrdiff_t>(fields_.size()));
+  const auto width = static_cast<std::ptrdiff_t>(fields_.size());
+  for (const Row& row : rows_) out.emplace_back(row.values.begin(), row.values.begin() + width);
   return out;
 }
 
