@@ -28,7 +28,7 @@ IntegrationModule::IntegrationModule(const ModuleContext& context, ModuleSetting
       regional_(regional_settings(context.config)),
       role_password_(role_password(context.config)),
       connection_(checked(databases_), regional_.format) {
-  connection_.before_connect = [login = context.login](db::ConnectParams& params) { params = login; };
+  connection_.before_connect = [login = context.login](db::ConnectParams& params) { params = login(); };
   connection_.after_connect = [this](db::Connector& connection) { after_connect(connection); };
   if (settings_.connect == ConnectMoment::AtCreation) connection_.connect();
 }

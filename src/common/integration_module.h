@@ -35,8 +35,10 @@ namespace varonte::common {
 // What a module needs from the call that creates it.
 struct ModuleContext {
   std::shared_ptr<db::Databases> databases;
-  db::ConnectParams login;  // the session's "database", "username" and "password"
-  const IniFile& config;    // config.ini: regional settings and the role password
+  // The login of each connect (the before-connect event): the session's "database", "username"
+  // and "password" as they are when the connection opens.
+  std::function<db::ConnectParams()> login;
+  const IniFile& config;  // config.ini: regional settings and the role password
 };
 
 class IntegrationModule {

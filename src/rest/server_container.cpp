@@ -1,5 +1,6 @@
 #include "rest/server_container.h"
 
+#include "rest/database_login.h"
 #include "rest/tvaronte.h"
 #include "rest/web_module.h"
 
@@ -9,7 +10,10 @@ ServerContainer::ServerContainer(ServiceEnvironment environment, std::chrono::mi
     : environment_(std::move(environment)),
       sessions_(session_timeout),
       authenticator_(environment_.config_path()),
-      web_module_(std::make_unique<WebModule>(RestServices{registry_, sessions_, authenticator_, environment_})) {}
+      web_module_(std::make_unique<WebModule>(RestServices{registry_, sessions_, authenticator_, environment_})) {
+  // A new session's credentials must be a login the database accepts.
+  if (environment_.databases) authenticator_.set_credential_check(database_login(environment_.databases));
+}
 
 ServerContainer::~ServerContainer() = default;
 

@@ -30,40 +30,40 @@ std::string TVaronte::DoPrintServer(const json::Value* json_print) {
   return {};
 }
 
-namespace {
-
-[[noreturn]] void not_available(const CallContext& call) {
-  throw std::runtime_error(call.called_name() + " is not available in this build: it needs the database layer");
-}
-
-}  // namespace
-
 void add_tvaronte_methods(ServiceClassBuilder builder) {
-  auto value_needing_database = [](CallContext& call, const Arguments&) -> json::Value { not_available(call); };
-  auto procedure_needing_database = [](CallContext& call, const Arguments&) { not_available(call); };
+  auto text = [](std::string (TVaronte::*method)()) {
+    return [method](CallContext& call, const Arguments&) { return json::Value::string((call.instance<TVaronte>().*method)()); };
+  };
   builder.instances<TVaronte>()
-      .method("Empresas", {}, value_needing_database)
-      .method("GetDate", {}, value_needing_database)
-      .method("ServerDate", {}, value_needing_database)
-      .method("GetTimeStamp", {}, value_needing_database)
-      .method("ServerTimestamp", {}, value_needing_database)
-      .method("LoginVaronte", {Param::string("Username"), Param::string("Password")}, procedure_needing_database)
+      .method("Empresas", {}, [](CallContext& call, const Arguments&) { return call.instance<TVaronte>().Empresas(); })
+      .method("GetDate", {}, text(&TVaronte::GetDate))
+      .method("ServerDate", {}, text(&TVaronte::GetDate))
+      .method("GetTimeStamp", {}, text(&TVaronte::GetTimeStamp))
+      .method("ServerTimestamp", {}, text(&TVaronte::GetTimeStamp))
+      .method("LoginVaronte", {Param::string("Username"), Param::string("Password")},
+              [](CallContext& call, const Arguments& args) {
+                call.instance<TVaronte>().LoginVaronte(args.string(0), args.string(1));
+              })
       .method("LoginVaronteDesktop",
               {Param::string("Username"), Param::string("Password"), Param::string("Database")},
-              procedure_needing_database)
-      .method("GetEmpresa", {}, value_needing_database)
-      .method("GetPrinters", {},
-              [](CallContext& call, const Arguments&) {
-                return json::Value::string(call.instance<TVaronte>().GetPrinters());
+              [](CallContext& call, const Arguments& args) {
+                call.instance<TVaronte>().LoginVaronteDesktop(args.string(0), args.string(1), args.string(2));
               })
+      .method("GetEmpresa", {}, [](CallContext& call, const Arguments&) { return call.instance<TVaronte>().GetEmpresa(); })
+      .method("GetPrinters", {}, text(&TVaronte::GetPrinters))
       .method("DoPrintServer", {Param::object("JSONPrint")},
               [](CallContext& call, const Arguments& args) {
                 return json::Value::string(call.instance<TVaronte>().DoPrintServer(args.object(0)));
               })
-      .method("NextVal", {Param::string("SequenceName")}, value_needing_database)
+      .method("NextVal", {Param::string("SequenceName")},
+              [](CallContext& call, const Arguments& args) {
+                return json::Value::number(call.instance<TVaronte>().NextVal(args.string(0)));
+              })
       .method("SetEmpresa", {Param::string("CodigoEmpresa")},
               [](CallContext& call, const Arguments& args) { call.instance<TVaronte>().SetEmpresa(args.string(0)); })
-      .method("updateNotificacao", {Param::object("mensagem")}, value_needing_database);
+      .method("updateNotificacao", {Param::object("mensagem")}, [](CallContext& call, const Arguments& args) {
+        return call.instance<TVaronte>().updateNotificacao(args.object(0));
+      });
 }
 
 }  // namespace varonte::rest

@@ -25,7 +25,8 @@ class Frame : public ::testing::Test {
 
   std::unique_ptr<IntegrationModule> module(ModuleSettings settings, const std::string& password = "segredo") {
     return std::make_unique<IntegrationModule>(
-        ModuleContext{sandbox_->databases(), {"FRAME_TESTE", "frame", password}, config}, std::move(settings));
+        ModuleContext{sandbox_->databases(),
+                      [password] { return db::ConnectParams{"FRAME_TESTE", "frame", password}; }, config}, std::move(settings));
   }
   static std::vector<std::string> statements() { return sandbox_->statements(); }
   static std::string rows(const std::string& sql) { return sandbox_->rows(sql); }

@@ -1,0 +1,19 @@
+#pragma once
+// The credential check of new sessions: the credentials are tried with a real database login on
+// the session's alias before the session is created.
+#include <memory>
+
+#include "rest/authentication.h"
+
+namespace varonte::db {
+class Databases;
+}
+
+namespace varonte::rest {
+
+// A login the database refuses (invalid user or password, locked account, no right to log in)
+// refuses the credentials (401); any other failure (unknown alias, database unreachable) is an
+// error whose message is answered with status 500, and no session is created.
+Authenticator::CredentialCheck database_login(std::shared_ptr<db::Databases> databases);
+
+}  // namespace varonte::rest
