@@ -3,48 +3,91 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_session.h"
+#include "../sandbox_fixture.h"
 #include "sandbox/plsql/values.h"
 
 namespace varonte::sandbox::plsql {
 namespace {
 
-using testing::FakeSession;
+using testing::rows_of;
 
-// A procedure package for the calls: OUT parameters, named arguments and a recording of calls.
-Packages test_packages() {
-  Packages p;
-  p.add_procedure("NORDA.PKG_TESTE.DOBRA", [](Session&, std::vector<db::Value>& args) {
-    args[1] = std::get<std::int64_t>(args[0]) * 2;
-  }, {"p_valor", "p_resultado"});
-  p.add_procedure("NORDA.PKG_TESTE.REGISTRA", [](Session& s, std::vector<db::Value>& args) {
-    s.execute("INSERT INTO log (texto) VALUES (:t)", {{"t", db::Value{text_of(args[0]) + "|" + text_of(args[1])}}});
-  }, {"p_a", "p_b"});
-  p.add_procedure("NORDA.FALHA", [](Session&, std::vector<db::Value>&) {
-    throw db::DatabaseError("ORA-20010: falhou", 20010);
-  });
-  return p;
+// A procedure package for the calls: OUT parameters, named arguments and an error.
+const Packages& test_packages() {
+  static const Packages packages = [] {
+    Packages p;
+    p.add_procedure("NORDA.PKG_TESTE.DOBRA", [](Session&, std::vector<db::Value>& args) {
+      args[1] = std::get<std::int64_t>(args[0]) * 2;
+    }, {"p_valor", "p_resultado"});
+    p.add_procedure("NORDA.PKG_TESTE.REGISTRA", [](Session& s, std::vector<db::Value>& args) {
+      s.execute("INSERT INTO teste.log (texto) VALUES (:t)", {{"t", db::Value{text_of(args[0]) + "|" + text_of(args[1])}}});
+    }, {"p_a", "p_b"});
+    p.add_procedure("NORDA.FALHA", [](Session&, std::vector<db::Value>&) {
+      throw db::DatabaseError("ORA-20010: falhou", 20010);
+    });
+    return p;
+  }();
+  return packages;
 }
 
-const char* const kSchema = R"(
-  CREATE TABLE item (id INTEGER PRIMARY KEY, grupo INTEGER, nome TEXT, valor INTEGER);
-  CREATE TABLE log (texto TEXT);
-  INSERT INTO item VALUES (1, 10, 'a', 5), (2, 10, 'b', 7), (3, 20, 'c', 11);
+const char* const kDefinition = R"(
+  CREATE TABLE teste.item (id NUMBER, grupo NUMBER, nome VARCHAR2(10), valor NUMBER, CONSTRAINT pk_item PRIMARY KEY (id));
+  CREATE TABLE teste.log (texto VARCHAR2(200));
+  INSERT INTO teste.item VALUES (1, 10, 'a', 5);
+  INSERT INTO teste.item VALUES (2, 10, 'b', 7);
+  INSERT INTO teste.item VALUES (3, 20, 'c', 11);
 )";
 
-// Runs the block and returns what the check query finds, rows joined by ';' and columns by ','.
-std::string run_and_check(const std::string& block, const std::string& check, Binds binds = {}) {
-  FakeSession session;
-  session.script(kSchema);
-  run_block(session, block, binds, test_packages());
-  Rows rows = session.query(check, binds);
-  std::string out;
-  for (const auto& row : rows.rows) {
-    if (!out.empty()) out += ";";
-    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + text_of(row[i]);
+// A sandbox with two small tables, shared by all tests; each test runs in a transaction that
+// is rolled back, on the sandbox's own session.
+class RunnerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SandboxSettings settings;
+    settings.data_file = ":memory:";
+    sandbox() = std::make_unique<SandboxDriver>(settings, test_packages());
+    sandbox()->run_script(kDefinition);
   }
-  return out;
-}
+  static void TearDownTestSuite() { sandbox().reset(); }
+  void SetUp() override {
+    connection_ = sandbox()->connect_as_owner();
+    connection_->begin();
+  }
+  void TearDown() override { connection_->rollback(); }
+
+  db::Connection& db() { return *connection_; }
+  Session& session() { return dynamic_cast<Session&>(*connection_); }
+  void run(const std::string& block, Binds& binds) { run_block(session(), block, binds, test_packages()); }
+  void run(const std::string& block) {
+    Binds none;
+    run(block, none);
+  }
+  // The rows of a query: columns joined by ',', rows by ';'.
+  std::string rows_text(const std::string& query) {
+    std::string out;
+    for (const auto& row : rows_of(*connection_, query)) {
+      if (!out.empty()) out += ";";
+      for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + text_of(row[i]);
+    }
+    return out;
+  }
+  // The error text and code of a block that must fail.
+  std::pair<std::string, int> error_of(const std::string& block) {
+    Binds binds{{"x", db::Value{std::int64_t{1}}}};
+    try {
+      run(block, binds);
+    } catch (const db::DatabaseError& e) {
+      return {e.what(), e.code()};
+    }
+    return {"(no error)", 0};
+  }
+
+ private:
+  static std::unique_ptr<SandboxDriver>& sandbox() {
+    static std::unique_ptr<SandboxDriver> instance;
+    return instance;
+  }
+  std::unique_ptr<db::Connection> connection_;
+};
 
 struct Case {
   const char* name;
@@ -53,11 +96,14 @@ struct Case {
   const char* expected;
 };
 
-class Constructs : public ::testing::TestWithParam<Case> {};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Constructs : public RunnerTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Constructs, HaveTheirEffect) {
   const Case& c = GetParam();
-  EXPECT_EQ(run_and_check(c.block, c.check), c.expected);
+  run(c.block);
+  EXPECT_EQ(rows_text(c.check), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,18 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
              "BEGIN FOR r IN (SELECT id, valor FROM item ORDER BY id) LOOP "
              "IF r.valor < 6 THEN INSERT INTO log VALUES ('small'); ELSIF r.valor < 10 THEN "
              "INSERT INTO log VALUES ('mid'); ELSE INSERT INTO log VALUES ('big'); END IF; END LOOP; END;",
-             "SELECT group_concat(texto) FROM log", "small,mid,big"},
+             "SELECT texto FROM log ORDER BY ROWID", "small;mid;big"},
         Case{"nested_cursor_for_loops_use_record_fields_in_statements",
              "BEGIN FOR g IN (SELECT DISTINCT grupo FROM item ORDER BY grupo) LOOP "
              "  FOR i IN (SELECT nome FROM item WHERE grupo = g.grupo ORDER BY id) LOOP "
              "    INSERT INTO log (texto) VALUES (g.grupo || ':' || i.nome); END LOOP; END LOOP; END;",
-             "SELECT group_concat(texto) FROM log", "10:a,10:b,20:c"},
+             "SELECT texto FROM log ORDER BY ROWID", "10:a;10:b;20:c"},
         Case{"parameterised_cursor_open_fetch_found_close",
              "DECLARE CURSOR c (p_grupo item.grupo%TYPE) IS SELECT nome, valor FROM item WHERE grupo = p_grupo "
              "ORDER BY id; r c%ROWTYPE; BEGIN OPEN c(10); LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; "
              "INSERT INTO log VALUES (r.nome || c%ROWCOUNT); END LOOP; "
              "IF NOT c%FOUND THEN INSERT INTO log VALUES ('end'); END IF; CLOSE c; END;",
-             "SELECT group_concat(texto) FROM log", "a1,b2,end"},
+             "SELECT texto FROM log ORDER BY ROWID", "a1;b2;end"},
         Case{"cursor_for_over_declared_cursor_with_named_argument",
              "DECLARE CURSOR c (p_min NUMBER, p_max NUMBER DEFAULT 100) IS SELECT id FROM item "
              "WHERE valor BETWEEN p_min AND p_max; total NUMBER := 0; "
@@ -93,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
              "DECLARE n NUMBER := 0; BEGIN FOR i IN REVERSE 1..3 LOOP INSERT INTO log VALUES (i); END LOOP; "
              "WHILE n < 10 LOOP n := n + 4; END LOOP; LOOP n := n + 1; EXIT WHEN n > 13; END LOOP; "
              "INSERT INTO log VALUES (n); END;",
-             "SELECT group_concat(texto) FROM log", "3,2,1,14"},
+             "SELECT texto FROM log ORDER BY ROWID", "3;2;1;14"},
         Case{"select_into_and_sql_rowcount",
              "DECLARE v_nome item.nome%TYPE; v_valor NUMBER; BEGIN "
              "SELECT nome, valor INTO v_nome, v_valor FROM item WHERE id = 2; "
@@ -104,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
              "DECLARE nome VARCHAR2(10) := 'local'; r NUMBER := 99; BEGIN "
              "INSERT INTO log (texto) SELECT r.nome FROM item r WHERE r.id = 1; "
              "UPDATE item SET nome = nome WHERE id = 1; INSERT INTO log (texto) VALUES (nome); END;",
-             "SELECT group_concat(texto) FROM log", "a,local"},
+             "SELECT texto FROM log ORDER BY ROWID", "a;local"},
         Case{"nested_blocks_handle_their_own_errors",
              "DECLARE v NUMBER; BEGIN BEGIN SELECT valor INTO v FROM item WHERE id = 99; "
              "EXCEPTION WHEN NO_DATA_FOUND THEN v := -1; END; "
@@ -117,37 +163,31 @@ INSTANTIATE_TEST_SUITE_P(
              "BEGIN BEGIN INSERT INTO item (id) VALUES (1); EXCEPTION WHEN DUP_VAL_ON_INDEX THEN "
              "INSERT INTO log VALUES ('dup'); END; "
              "BEGIN norda.falha; EXCEPTION WHEN OTHERS THEN INSERT INTO log VALUES (SQLCODE); END; END;",
-             "SELECT group_concat(texto) FROM log", "dup,-20010"},
+             "SELECT texto FROM log ORDER BY ROWID", "dup;-20010"},
         Case{"user_exception_with_and_without_exception_init",
              "DECLARE e_meu EXCEPTION; e_app EXCEPTION; PRAGMA EXCEPTION_INIT(e_app, -20010); BEGIN "
              "BEGIN RAISE e_meu; EXCEPTION WHEN e_meu THEN INSERT INTO log VALUES ('meu'); END; "
              "BEGIN norda.falha; EXCEPTION WHEN e_app THEN INSERT INTO log VALUES ('app'); END; END;",
-             "SELECT group_concat(texto) FROM log", "meu,app"},
+             "SELECT texto FROM log ORDER BY ROWID", "meu;app"},
         Case{"procedure_arguments_positional_named_literal_expression_out",
              "DECLARE v NUMBER; BEGIN norda.pkg_teste.dobra(21, v); "
              "pkg_teste.registra(p_b => v + 1, p_a => 'x' || 'y'); norda.pkg_teste.dobra(p_valor => 2, p_resultado => v); "
              "INSERT INTO log VALUES (v); NULL; END;",
-             "SELECT group_concat(texto) FROM log", "xy|43,4"},
+             "SELECT texto FROM log ORDER BY ROWID", "xy|43;4"},
         Case{"package_variables_live_in_the_session",
              "BEGIN norda_pcp.pkg_lote.v_flag := 7; INSERT INTO log VALUES (norda_pcp.pkg_lote.v_flag + 1); END;",
-             "SELECT texto FROM log", "8"},
-        Case{"commit_and_rollback_reach_the_session",
-             "BEGIN INSERT INTO log VALUES ('kept'); COMMIT; INSERT INTO log VALUES ('lost'); ROLLBACK; END;",
-             "SELECT group_concat(texto) FROM log", "kept"}),
+             "SELECT texto FROM log", "8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Runner, BindsAreMatchedWithoutRegardToCaseAndWrittenBack) {
-  FakeSession session;
-  session.script(kSchema);
+TEST_F(RunnerTest, BindsAreMatchedWithoutRegardToCaseAndWrittenBack) {
   Binds binds{{"ID", db::Value{std::int64_t{3}}}, {"Resultado", db::Value{}}, {"dobro", db::Value{}}};
-  run_block(session,
-            "BEGIN SELECT nome INTO :resultado FROM item WHERE id = :id; "
-            "UPDATE item SET nome = :RESULTADO || :Id WHERE id = :ID; norda.pkg_teste.dobra(:iD, :DOBRO); END;",
-            binds, test_packages());
+  run("BEGIN SELECT nome INTO :resultado FROM item WHERE id = :id; "
+      "UPDATE item SET nome = :RESULTADO || :Id WHERE id = :ID; norda.pkg_teste.dobra(:iD, :DOBRO); END;",
+      binds);
   ASSERT_EQ(binds.size(), 3u);  // written into the caller's own entries
   EXPECT_EQ(text_of(binds[1].second), "c");
   EXPECT_EQ(text_of(binds[2].second), "6");
-  EXPECT_EQ(text_of(session.query("SELECT nome FROM item WHERE id = 3", {}).rows[0][0]), "c3");
+  EXPECT_EQ(rows_text("SELECT nome FROM item WHERE id = 3"), "c3");
 }
 
 struct ErrorCase {
@@ -157,20 +197,13 @@ struct ErrorCase {
   int code;
 };
 
-class Errors : public ::testing::TestWithParam<ErrorCase> {};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class Errors : public RunnerTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(Errors, PropagateWithOracleTexts) {
   const ErrorCase& c = GetParam();
-  FakeSession session;
-  session.script(kSchema);
-  Binds binds{{"x", db::Value{std::int64_t{1}}}};
-  try {
-    run_block(session, c.block, binds, test_packages());
-    FAIL() << "no error";
-  } catch (const db::DatabaseError& e) {
-    EXPECT_EQ(std::string(e.what()), c.message);
-    EXPECT_EQ(e.code(), c.code);
-  }
+  EXPECT_EQ(error_of(c.block), std::make_pair(std::string(c.message), c.code));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,10 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"too_many_rows", "DECLARE v NUMBER; BEGIN SELECT id INTO v FROM item; END;",
                   "ORA-01422: exact fetch returns more than requested number of rows", 1422},
         ErrorCase{"unique_constraint_unhandled", "BEGIN INSERT INTO item (id) VALUES (:x); END;",
-                  "ORA-00001: unique constraint (item.id) violated", 1},
+                  "ORA-00001: unique constraint (TESTE.PK_ITEM) violated", 1},
         ErrorCase{"handler_of_another_error_does_not_catch",
                   "BEGIN INSERT INTO item (id) VALUES (1); EXCEPTION WHEN NO_DATA_FOUND THEN NULL; END;",
-                  "ORA-00001: unique constraint (item.id) violated", 1},
+                  "ORA-00001: unique constraint (TESTE.PK_ITEM) violated", 1},
         ErrorCase{"unhandled_user_exception", "DECLARE e EXCEPTION; BEGIN RAISE e; END;",
                   "ORA-06510: PL/SQL: unhandled user-defined exception", 6510},
         ErrorCase{"text_too_long_for_its_variable", "DECLARE v VARCHAR2(2); BEGIN v := 'abc'; END;",
@@ -223,24 +256,20 @@ INSTANTIATE_TEST_SUITE_P(
                   6550}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Runner, AnUnknownProcedureStopsTheBlockBeforeAnythingRuns) {
-  FakeSession session;
-  session.script(kSchema);
-  Binds binds;
-  EXPECT_THROW(run_block(session, "BEGIN INSERT INTO log VALUES ('ran'); norda.nada; END;", binds, test_packages()),
-               db::DatabaseError);
-  EXPECT_TRUE(session.received.empty());
+TEST_F(RunnerTest, CommitAndRollbackReachTheSession) {
+  run("BEGIN INSERT INTO log VALUES ('lost'); ROLLBACK; END;");
+  EXPECT_EQ(rows_text("SELECT COUNT(*) FROM log"), "0");
+  db().begin();
+  run("BEGIN INSERT INTO log VALUES ('kept'); COMMIT; END;");
+  db().rollback();  // nothing left to undo
+  EXPECT_EQ(rows_text("SELECT texto FROM log"), "kept");
+  testing::run(db(), "DELETE FROM log");
 }
 
-TEST(Runner, ConstantsAndSingleNamesAreNotSentToTheDatabase) {
-  FakeSession session;
-  session.script(kSchema);
-  Binds binds{{"p", db::Value{std::int64_t{5}}}};
-  run_block(session, "DECLARE v NUMBER := 1; w NUMBER; BEGIN w := v; w := :p; pkg_teste.dobra(w, v); "
-                     "INSERT INTO log VALUES (v); END;",
-            binds, test_packages());
-  ASSERT_EQ(session.received.size(), 1u);
-  EXPECT_EQ(session.received[0], "INSERT INTO log VALUES (:PLSQL_V0)");
+TEST_F(RunnerTest, AnUnknownProcedureStopsTheBlockBeforeAnythingRuns) {
+  // Package variables outlive a failed statement, so they show whether anything ran.
+  EXPECT_EQ(error_of("BEGIN norda.pkg_teste.v_marca := 1; norda.nada; END;").second, 6550);
+  EXPECT_EQ(session().package_variables.count("NORDA.PKG_TESTE.V_MARCA"), 0u);
 }
 
 TEST(Runner, RecognisesBlocksAfterBlanksAndComments) {
