@@ -2,7 +2,7 @@
 // definition and a small seed, with its effect checked.
 #include <gtest/gtest.h>
 
-#include "erp_fixture.h"
+#include "shared_sandbox.h"
 #include "sandbox/erp/erp_packages.h"
 
 namespace varonte::sandbox::testing {

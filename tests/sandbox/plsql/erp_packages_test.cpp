@@ -1,7 +1,7 @@
 // The ERP package functions as SQL calls them, against the ERP's definition.
 #include <gtest/gtest.h>
 
-#include "erp_fixture.h"
+#include "shared_sandbox.h"
 
 namespace varonte::sandbox::testing {
 namespace {

@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../sandbox_fixture.h"
+#include "shared_sandbox.h"
 #include "sandbox/plsql/values.h"
 
 namespace varonte::sandbox::plsql {
 namespace {
-
-using testing::rows_of;
 
 // A procedure package for the calls: OUT parameters, named arguments and an error.
 const Packages& test_packages() {
@@ -37,38 +35,15 @@ const char* const kDefinition = R"(
   INSERT INTO teste.item VALUES (3, 20, 'c', 11);
 )";
 
-// A sandbox with two small tables, shared by all tests; each test runs in a transaction that
-// is rolled back, on the sandbox's own session.
-class RunnerTest : public ::testing::Test {
+// A sandbox with two small tables and the test package.
+class RunnerTest : public testing::SharedSandboxTest {
  protected:
-  static void SetUpTestSuite() {
-    SandboxSettings settings;
-    settings.data_file = ":memory:";
-    sandbox() = std::make_unique<SandboxDriver>(settings, test_packages());
-    sandbox()->run_script(kDefinition);
-  }
-  static void TearDownTestSuite() { sandbox().reset(); }
-  void SetUp() override {
-    connection_ = sandbox()->connect_as_owner();
-    connection_->begin();
-  }
-  void TearDown() override { connection_->rollback(); }
+  static void SetUpTestSuite() { open_sandbox(kDefinition, test_packages()); }
 
-  db::Connection& db() { return *connection_; }
-  Session& session() { return dynamic_cast<Session&>(*connection_); }
   void run(const std::string& block, Binds& binds) { run_block(session(), block, binds, test_packages()); }
   void run(const std::string& block) {
     Binds none;
     run(block, none);
-  }
-  // The rows of a query: columns joined by ',', rows by ';'.
-  std::string rows_text(const std::string& query) {
-    std::string out;
-    for (const auto& row : rows_of(*connection_, query)) {
-      if (!out.empty()) out += ";";
-      for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + text_of(row[i]);
-    }
-    return out;
   }
   // The error text and code of a block that must fail.
   std::pair<std::string, int> error_of(const std::string& block) {
@@ -80,13 +55,6 @@ class RunnerTest : public ::testing::Test {
     }
     return {"(no error)", 0};
   }
-
- private:
-  static std::unique_ptr<SandboxDriver>& sandbox() {
-    static std::unique_ptr<SandboxDriver> instance;
-    return instance;
-  }
-  std::unique_ptr<db::Connection> connection_;
 };
 
 struct Case {
