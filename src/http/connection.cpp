@@ -49,6 +49,7 @@ void Connection::start(IoLoop::Registry::iterator registration) {
   const auto local = socket_.local_endpoint(ignored);
   if (!ignored) request_.local_port = local.port();
   socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+  socket_.non_blocking(true, ignored);  // lets a worker write an answer without waiting
   // A new connection must bring its first request within the read timeout.
   request_started_ = true;
   expire_in(loop_.shared().options.read_timeout_seconds);
@@ -125,8 +126,9 @@ void Connection::dispatch() {
   phase_ = Phase::handling;
   asio::post(*shared.workers, [self = shared_from_this()]() mutable {
     self->run_handler();
+    self->send_what_fits();
     const auto executor = self->executor_;
-    asio::post(executor, [self = std::move(self)] { self->write_response(); });
+    asio::post(executor, [self = std::move(self)] { self->write_rest(); });
   });
 }
 
@@ -141,6 +143,16 @@ void Connection::run_handler() {
   shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
 }
 
+// Runs on the worker thread right after the handler, while the I/O thread leaves the socket
+// alone: most answers fit into the socket's send buffer at once, so the client gets its answer
+// without waiting for the I/O thread. What does not fit is left to the I/O thread.
+void Connection::send_what_fits() {
+  prepare_head();
+  written_ = 0;
+  error_code error;  // would_block, or a failure that the I/O thread meets again
+  written_ = socket_.write_some(unsent(), error);
+}
+
 void Connection::answer_failure(int status) {
   response_ = failure_response(status);
   version_ = 11;
@@ -149,16 +161,33 @@ void Connection::answer_failure(int status) {
 }
 
 void Connection::write_response() {
+  prepare_head();
+  written_ = 0;
+  write_rest();
+}
+
+void Connection::prepare_head() {
   if (response_.close_connection || loop_.stopping()) keep_alive_ = false;
   write_response_head(response_, version_, keep_alive_, head_);
+}
+
+std::array<asio::const_buffer, 2> Connection::unsent() const {
+  asio::const_buffer head = asio::buffer(head_);
+  asio::const_buffer body = head_only_ ? asio::const_buffer() : asio::buffer(response_.body);
+  const std::size_t from_head = std::min(written_, head.size());
+  head += from_head;
+  body += written_ - from_head;
+  return {head, body};
+}
+
+void Connection::write_rest() {
   phase_ = Phase::writing;
   expire_in(loop_.shared().options.read_timeout_seconds);
-  const std::array<asio::const_buffer, 2> buffers{
-      asio::buffer(head_), head_only_ ? asio::const_buffer() : asio::buffer(response_.body)};
-  asio::async_write(socket_, buffers,
-                    [self = shared_from_this()](const error_code& error, std::size_t) {
-                      self->on_written(error);
-                    });
+  const auto rest = unsent();
+  if (asio::buffer_size(rest) == 0) return on_written({});
+  asio::async_write(socket_, rest, [self = shared_from_this()](const error_code& error, std::size_t) {
+    self->on_written(error);
+  });
 }
 
 void Connection::on_written(const error_code& error) {

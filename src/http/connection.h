@@ -1,13 +1,17 @@
 #pragma once
 // One client connection: reads requests, hands each whole request to a worker thread, writes
 // the answer, and enforces the read, idle and write deadlines. Internal to the HTTP server;
-// everything except the handler call runs on the connection's I/O thread.
+// everything runs on the connection's I/O thread except the handler call and the first attempt
+// to send its answer, which run on a worker thread while the I/O thread leaves the connection
+// alone.
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
@@ -38,8 +42,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void send_continue();
   void dispatch();
   void run_handler();
+  void send_what_fits();
   void answer_failure(int status);
   void write_response();
+  void prepare_head();
+  std::array<boost::asio::const_buffer, 2> unsent() const;
+  void write_rest();
   void on_written(const boost::system::error_code& error);
   void wait_for_request();
   void linger();
@@ -56,6 +64,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Request request_;
   Response response_;
   std::string head_;
+  std::size_t written_ = 0;  // bytes of head_ and body already sent
   Phase phase_ = Phase::reading;
   Clock::time_point deadline_;
   int version_ = 11;

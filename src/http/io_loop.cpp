@@ -47,7 +47,7 @@ void IoLoop::adopt(boost::asio::ip::tcp::socket socket) {
 
 void IoLoop::begin_stop() {
   boost::asio::post(io_, [this] {
-    stopping_ = true;
+    stopping_.store(true, std::memory_order_release);
     for (auto it = connections_.begin(); it != connections_.end();) {
       const auto connection = *it++;
       connection->on_server_stop();

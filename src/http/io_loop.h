@@ -52,8 +52,9 @@ class IoLoop {
   // written; the loop ends when none is left. Callable from any thread.
   void begin_stop();
 
-  // The following run on the loop's thread.
-  bool stopping() const { return stopping_; }
+  // Read by workers too.
+  bool stopping() const { return stopping_.load(std::memory_order_acquire); }
+  // Runs on the loop's thread.
   void forget(Registry::iterator connection);
 
  private:
@@ -66,7 +67,7 @@ class IoLoop {
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
   boost::asio::steady_timer sweep_timer_;
   Registry connections_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_ = false;
   bool finished_ = false;
   std::thread thread_;
 };

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,27 @@ TEST_F(ServerTest, HeadAnswerCarriesLengthButNoBody) {
   EXPECT_EQ(head.header("Content-Length"), std::to_string(expected_echo("HEAD /h ").size()));
   // Had a body been sent, it would now be read in place of the next answer.
   EXPECT_EQ(client.request(get_request("/next")).body, expected_echo("GET /next "));
+}
+
+TEST_F(ServerTest, AnswerLargerThanTheSocketBufferArrivesWhole) {
+  std::string large(8 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
+  handler_ = [&large](const Request& request) {
+    Response response = echo(request);
+    if (request.path == "/large") response.body = large;
+    return response;
+  };
+  start();
+  TestClient client(port());
+  for (int round = 0; round < 2; ++round) {
+    client.send(get_request("/large"));
+    // Let the send buffer fill up before the client reads, so that the answer goes out in parts.
+    std::this_thread::sleep_for(50ms);
+    Answer answer = client.read_answer();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.body == large) << "body of " << answer.body.size() << " bytes differs";
+  }
+  EXPECT_EQ(client.request(get_request("/small")).body, expected_echo("GET /small "));
 }
 
 TEST_F(ServerTest, ClosesAfterTheAnswerWhenAskedOrForHttp10) {
