@@ -10,6 +10,7 @@
 #include "host/headless_settings.h"
 #include "host/program_file.h"
 #include "host/service_core.h"
+#include "host/sql_command.h"
 #include "host/stop_signals.h"
 #include "http/server.h"
 
@@ -20,9 +21,6 @@
 #include "host/main_window.h"
 #endif
 
-#ifdef VARONTE_HAVE_SQL_COMMAND
-#include "host/sql_command.h"
-#endif
 
 namespace {
 
@@ -66,17 +64,6 @@ int run_window(int argc, char** argv, const std::string& program) {
 #endif
 }
 
-int run_sql(int argc, char** argv) {
-#ifdef VARONTE_HAVE_SQL_COMMAND
-  return run_sql_command(argc, argv);
-#else
-  // Dispatch point of the sql command, which arrives with the sandbox database driver.
-  (void)argc, (void)argv;
-  std::cerr << "varonte-api: the sql command is not available in this build\n";
-  return kExitFailure;
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +83,7 @@ int main(int argc, char** argv) {
         std::cout << version_text();
         return 0;
       case Mode::Sql:
-        return run_sql(argc, argv);
+        return run_sql_command(argc, argv);
       case Mode::Headless:
         return run_headless(command.headless, program_file(argv[0]));
       case Mode::Window:

@@ -5,21 +5,16 @@
 #include "common/ini_file.h"
 #include "db/driver.h"
 #include "rest/server_container.h"
+#include "sandbox/sandbox_driver.h"
 
 namespace varonte::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every database driver this program can use, by the name the Driver key of config.ini gives.
-void register_drivers(db::Databases& databases) {
-  // The sandbox ERP driver registers here once it is part of the build.
-  (void)databases;
-}
-
 std::shared_ptr<db::Databases> configure_databases(const std::string& program_dir, const std::string& config_file) {
   auto databases = std::make_shared<db::Databases>();
-  register_drivers(*databases);
+  sandbox::register_sandbox_driver(*databases);
   std::string program_config = (fs::path(program_dir) / "config.ini").string();
   databases->configure_from(IniFile::load(program_config), program_dir);
   databases->configure_from(IniFile::load(config_file), fs::absolute(config_file).parent_path().string());
