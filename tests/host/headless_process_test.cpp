@@ -50,8 +50,18 @@ class HeadlessProcess : public ::testing::Test {
     return std::stoi(line->substr(std::string("Listening on port ").size()));
   }
 
-  static varonte::testing::HttpResult get(int port, const std::string& path) {
-    return varonte::testing::http({.url = "http://127.0.0.1:" + std::to_string(port) + path});
+  // A sandbox database alias whose seed creates one user, in the test's folder.
+  void write_sandbox_users() { std::ofstream(dir_ / "users.sql") << "CREATE USER TESTER IDENTIFIED BY segredo;\n"; }
+  static std::string sandbox_section(const std::string& alias) {
+    return "[" + alias + "]\nDriver=sandbox\nDataFile=" + alias + ".db\nSeed=users.sql\n";
+  }
+
+  // A GET over a new connection, with basic authentication when a user is given.
+  static varonte::testing::HttpResult get(int port, const std::string& path, const std::string& user = "",
+                                          const std::string& password = "") {
+    varonte::testing::HttpCall call{.url = "http://127.0.0.1:" + std::to_string(port) + path};
+    if (!user.empty()) call.basic_auth = {user, password};
+    return varonte::testing::http(call);
   }
 
   fs::path dir_;
@@ -78,14 +88,19 @@ class PortHolder {
   int port_ = 0;
 };
 
-TEST_F(HeadlessProcess, ServesWithThePortOfConfigIniAndStopsOnEitherSignal) {
+TEST_F(HeadlessProcess, ServesWithConfigIniOfTheWorkingDirectoryAndStopsOnEitherSignal) {
+  write_sandbox_users();
+  write_config("[Server]\nDatabase=TESTE\nPort=0\n\n" + sandbox_section("TESTE"));
   for (int stop_signal : {SIGTERM, SIGINT}) {
-    write_config("[Server]\nDatabase=TESTE\nPort=0\n\n[TESTE]\nDriver=sandbox\nDataFile=teste.db\n");
     auto server = start({"--headless"});
     int port = listening_port(*server);
     ASSERT_GT(port, 0);
-    auto answer = get(port, "/");
-    EXPECT_GT(answer.status, 0);
+    auto page = get(port, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<html"), std::string::npos);
+    // New sessions log in to the alias of config.ini, a sandbox that knows this user.
+    EXPECT_EQ(get(port, "/api/rest/TVaronte/GetDate", "TESTER", "segredo").status, 200);
+    EXPECT_EQ(get(port, "/api/rest/TVaronte/GetDate", "TESTER", "errada").status, 401);
     server->send_signal(stop_signal);
     EXPECT_EQ(server->wait_exit(), 0) << server->errors();
     EXPECT_NE(server->output().find("database TESTE"), std::string::npos) << server->output();
@@ -93,10 +108,13 @@ TEST_F(HeadlessProcess, ServesWithThePortOfConfigIniAndStopsOnEitherSignal) {
 }
 
 TEST_F(HeadlessProcess, OptionsOverrideConfigIni) {
+  write_sandbox_users();
   write_config("[Server]\nDatabase=TESTE\nPort=80a\n");
-  std::ofstream(dir_ / "other.ini") << "[Server]\nDatabase=OUTRA\nPort=1\n";
+  std::ofstream(dir_ / "other.ini") << "[Server]\nDatabase=OUTRA\nPort=1\n\n" << sandbox_section("ALIAS_X");
   auto server = start({"--headless", "--port", "0", "--config", "other.ini", "--database", "ALIAS_X"});
-  ASSERT_GT(listening_port(*server), 0);
+  int port = listening_port(*server);
+  ASSERT_GT(port, 0);
+  EXPECT_EQ(get(port, "/api/rest/TVaronte/GetDate", "TESTER", "segredo").status, 200);
   server->send_signal(SIGTERM);
   EXPECT_EQ(server->wait_exit(), 0);
   EXPECT_NE(server->output().find("database ALIAS_X"), std::string::npos) << server->output();
