@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Load test of a database read through the whole stack: TVaronte.GetDate inside one session with
+# wrk at 32 keep-alive connections against varonte-api --headless on a sandbox ERP built from the
+# ERP definition and demo data in a temporary folder. Every request opens its own database
+# connection (login, role, national settings), runs "select trunc(sysdate) ..." and closes it.
+# Prints requests/s, p50/p99 latency and the server's peak RSS.
+#
+#   bench/run_common_bench.sh [build dir] [seconds] [connections]
+#
+# Build varonte-api with -DCMAKE_BUILD_TYPE=Release for figures.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build/release}" && pwd)"
+seconds="${2:-10}"
+connections="${3:-32}"
+port="${COMMON_BENCH_PORT:-8092}"
+threads="${COMMON_BENCH_THREADS:-2}"
+
+program="$build/bin/varonte-api"
+[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
+
+work="$(mktemp -d)"
+cat >"$work/config.ini" <<INI
+[Server]
+Database=BENCH
+Port=$port
+
+[BENCH]
+Driver=sandbox
+DataFile=bench.db
+Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql
+INI
+
+(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) >"$work/server.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
+  sleep 0.1
+done
+
+# One session, opened by the demo seed's user; its login is checked against the database once.
+session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port/api/rest/TVaronte/GetDate" |
+  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
+if [ -z "$session" ]; then
+  echo "No session was opened" >&2
+  cat "$work/server.log" >&2
+  exit 1
+fi
+echo "GetDate answers: $(curl -s -H "Pragma: dssession=$session" "http://127.0.0.1:$port/api/rest/TVaronte/GetDate")"
+
+t=$threads
+[ "$connections" -lt "$t" ] && t=$connections
+printf "%4d connections: " "$connections"
+wrk -t "$t" -c "$connections" -d "${seconds}s" --latency -s "$here/rest_session.lua" \
+  "http://127.0.0.1:$port" -- "$session" /api/rest/TVaronte/GetDate | grep '^result:' | sed 's/^result: //'
+echo "peak RSS of the server: $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
