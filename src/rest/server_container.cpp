@@ -1,5 +1,6 @@
 #include "rest/server_container.h"
 
+#include "inventory/estoque_api.h"
 #include "rest/database_login.h"
 #include "rest/tvaronte.h"
 #include "rest/web_module.h"
@@ -26,7 +27,7 @@ void register_services(ServiceRegistry& registry) {
   registry.add_class("TVaronteApi", Lifetime::Session);
   add_tvaronte_methods(registry.add_class("TVaronte", Lifetime::Invocation));
   registry.add_class("TComercialAPI", Lifetime::Invocation);
-  registry.add_class("TEstoqueAPI", Lifetime::Invocation);
+  inventory::add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));
   registry.add_class("TContabilAPI", Lifetime::Session);
   registry.add_class("TProducaoAPI", Lifetime::Session);
 }

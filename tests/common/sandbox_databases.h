@@ -14,11 +14,13 @@ namespace varonte::common::testing {
 
 class SandboxDatabases {
  public:
-  // alias: the database name sessions use; seeds: file names under tests/fixtures/common.
+  // alias: the database name sessions use; seeds: file names under tests/fixtures/common, or
+  // absolute paths.
   SandboxDatabases(const std::string& alias, const std::vector<std::string>& seeds) : alias_(alias) {
     sandbox::register_sandbox_driver(*databases_);
     std::string seed_list = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/erp_schema.sql";
-    for (const auto& seed : seeds) seed_list += "," + std::string(VARONTE_FIXTURES_DIR) + "/common/" + seed;
+    for (const auto& seed : seeds)
+      seed_list += "," + (seed.starts_with('/') ? seed : std::string(VARONTE_FIXTURES_DIR) + "/common/" + seed);
     db::DatabaseSettings settings;
     settings.driver = "sandbox";
     settings.values = {{"DataFile", ":memory:"}, {"Seed", seed_list}};

@@ -1,0 +1,45 @@
+#pragma once
+// TEstoqueAPI: the inventory service. One instance per call, connected while it is made with the
+// caller's login; its resources are the stock movements ("MovimentoEstoque") and the suppliers
+// ("Fornecedor").
+#include <string>
+
+#include "common/integration_module.h"
+#include "inventory/stock_movements.h"
+#include "inventory/suppliers.h"
+#include "json/value.h"
+#include "rest/call_context.h"
+#include "rest/service_registry.h"
+
+namespace varonte::inventory {
+
+class TEstoqueAPI : public rest::ServiceInstance {
+ public:
+  explicit TEstoqueAPI(rest::CallContext& call);
+
+  json::Value AcceptMovimentoEstoque(const json::Value* jObject) { return movements_.AcceptMovimentoEstoque(jObject); }
+  json::Value UpdateMovimentoEstoque(const std::string& AChave, const json::Value* jObject) {
+    return movements_.UpdateMovimentoEstoque(AChave, jObject);
+  }
+  json::Value CancelMovimentoEstoque(const std::string& AChave) { return movements_.CancelMovimentoEstoque(AChave); }
+  json::Value MovimentoEstoque(const std::string& AChave) { return movements_.MovimentoEstoque(AChave); }
+
+  json::Value AcceptFornecedor(const json::Value* jObject) { return suppliers_.AcceptFornecedor(jObject); }
+  json::Value UpdateFornecedor(const std::string& AFiltro, const std::string& AChave, const json::Value* jObject) {
+    return suppliers_.UpdateFornecedor(AFiltro, AChave, jObject);
+  }
+  json::Value CancelFornecedor(const std::string& AFiltro, const std::string& AChave) {
+    return suppliers_.CancelFornecedor(AFiltro, AChave);
+  }
+  json::Value Fornecedor(const std::string& AChave) { return suppliers_.Fornecedor(AChave); }
+
+ private:
+  common::IntegrationModule module_;
+  StockMovements movements_{module_};
+  Suppliers suppliers_{module_};
+};
+
+// Declares TEstoqueAPI's instances and public methods with their parameters.
+void add_estoque_api_methods(rest::ServiceClassBuilder builder);
+
+}  // namespace varonte::inventory

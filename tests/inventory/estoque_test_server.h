@@ -1,0 +1,55 @@
+#pragma once
+// TEstoqueAPI behind the real HTTP server, in front of one sandbox ERP per test program: the
+// ERP's definition followed by tests/fixtures/inventory/estoque.sql. Calls log in as the
+// fixture's user ESTOQUE; tests use their own documents and CPF/CNPJ numbers, so they do not
+// depend on each other's rows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/sandbox_server.h"
+#include "json/value.h"
+
+namespace varonte::inventory::testing {
+
+using common::testing::HttpResult;
+using common::testing::SandboxDatabases;
+using common::testing::SandboxServer;
+
+class EstoqueApiTest : public ::testing::Test {
+ protected:
+  static SandboxDatabases& sandbox() {
+    static SandboxDatabases databases("ESTOQUE_TESTE", {VARONTE_FIXTURES_DIR "/inventory/estoque.sql"});
+    return databases;
+  }
+
+  HttpResult call(const std::string& method, const std::string& path, const std::string& body = "") {
+    return server_.call(method, path, body, "estoque", "estoque");
+  }
+  // The answer's "message" (escapes decoded), or the whole body when it has none.
+  static std::string message_of(const HttpResult& result) {
+    json::Value answer = json::parse(result.body);
+    const json::Value* message = answer.find("message");
+    return message ? message->as_string() : result.body;
+  }
+  // The id of a successful write answer, also inside a "datasnap" {"result":[...]}; empty when
+  // the write failed.
+  static std::string id_of(const HttpResult& result) {
+    json::Value answer = json::parse(result.body);
+    if (const json::Value* envelope = answer.find("result"); envelope && envelope->is_array() && !envelope->items().empty())
+      answer = envelope->items()[0];
+    const json::Value* id = answer.find("id_integracao ");
+    return id ? id->as_string() : "";
+  }
+
+  // Rows of a query run by the database's owner, as JSON text ("null" without rows).
+  static std::string rows(const std::string& sql) { return sandbox().rows(sql); }
+  // COUNT(*) of a table under a condition, as a number.
+  static double count(const std::string& table, const std::string& condition = "1 = 1") {
+    return json::parse(rows("select count(*) n from " + table + " where " + condition)).items()[0].find("n")->as_double();
+  }
+
+  SandboxServer server_{sandbox()};
+};
+
+}  // namespace varonte::inventory::testing
