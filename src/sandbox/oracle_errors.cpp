@@ -95,6 +95,7 @@ db::DatabaseError oracle_error(const SqliteError& error, const Catalog& catalog,
     return db::DatabaseError("ORA-00904: " + quoted_identifier(column) + ": invalid identifier", 904);
   if (auto function = after(text, "no such function: "); !function.empty())
     return db::DatabaseError("ORA-00904: " + quoted_identifier(function) + ": invalid identifier", 904);
+  if (text == "no tables specified") return db::DatabaseError("ORA-00923: FROM keyword not found where expected", 923);
   if (text.rfind("wrong number of arguments", 0) == 0)
     return db::DatabaseError("ORA-00909: invalid number of arguments", 909);
   if (error.code() == SQLITE_BUSY || error.code() == SQLITE_LOCKED)

@@ -149,6 +149,9 @@ Translation Translator::translate(std::string_view oracle_sql) {
     fail("ORA-01756: quoted string not properly terminated", 1756);
   }
   while (!nodes.empty() && nodes.back().is_symbol(";")) nodes.pop_back();
+  // One statement only: text after a ';' is never run.
+  for (const auto& n : nodes)
+    if (n.is_symbol(";")) fail("ORA-00911: invalid character", 911);
   Translation out;
   binds_ = &out.binds;
   common_tables_.clear();

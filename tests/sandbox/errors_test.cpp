@@ -53,6 +53,9 @@ INSERT INTO norda_pec.lote_abate VALUES (1, SYSDATE);
       {"select * from norda_fin.cliente where cgc = :cgc", "ORA-01008: not all variables bound", 1008},
       {"select 'aberta from dual", "ORA-01756: quoted string not properly terminated", 1756},
       {"explain plan for select 1 from dual", "ORA-00900: invalid SQL statement", 900},
+      {"SELECT NORDA.SQ_NOTIFICACAO; DELETE FROM NORDA_FIN.CLIENTE; SELECT 1.NEXTVAL SEQUENCIA FROM DUAL",
+       "ORA-00911: invalid character", 911},
+      {"select *", "ORA-00923: FROM keyword not found where expected", 923},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.sql);
