@@ -9,12 +9,17 @@
 namespace varonte::sandbox::testing {
 namespace {
 
-TEST(ErpDefinition, SchemaAndDemoDataLoad) {
+// A temporary sandbox made from the definition files shipped beside the program.
+SandboxSettings erp_settings() {
   SandboxSettings settings;
   settings.data_file = ":memory:";
   std::string dir = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/";
   settings.seeds = {dir + "erp_schema.sql", dir + "demo_data.sql"};
-  SandboxDriver driver(settings);
+  return settings;
+}
+
+TEST(ErpDefinition, SchemaAndDemoDataLoad) {
+  SandboxDriver driver(erp_settings());
   auto owner = driver.connect_as_owner();
   EXPECT_GT(std::get<std::int64_t>(scalar(*owner, "select count(*) from norda_fis.empresa")), 0);
 }
@@ -23,11 +28,7 @@ TEST(ErpDefinition, SchemaAndDemoDataLoad) {
 // Statements the services send, on the ERP's own schema and demo data: each runs and names its
 // columns as the services read them.
 TEST(ErpDefinition, ServicesStatementsRun) {
-  SandboxSettings settings;
-  settings.data_file = ":memory:";
-  std::string dir = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/";
-  settings.seeds = {dir + "erp_schema.sql", dir + "demo_data.sql"};
-  SandboxDriver driver(settings);
+  SandboxDriver driver(erp_settings());
   auto owner = driver.connect_as_owner();
   struct Case {
     const char* sql;
