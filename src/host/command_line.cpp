@@ -96,13 +96,18 @@ std::string help_text() {
   varonte-api --help               show this text
   varonte-api --version            show the version
 
-Headless options (each overrides the [Server] value of the configuration file):
+Headless options (--port and --database take precedence over the file's [Server] values):
   --port N           HTTP port, 0 to 65535 (0: any free port); default: Port, else 8080
-  --database ALIAS   database alias; default: Database, else HOMO_VERDALIS
+  --database ALIAS   database alias of every new session; default: Database, else HOMO_VERDALIS
   --config FILE      configuration file; default: config.ini in the working directory
 
-Options take their value as the next argument or after '=' (--port=9000).
-The sql command reads the password from the environment variable VARONTE_PASSWORD.
+sql options:
+  --config FILE      configuration file; default: config.ini in the working directory
+  --database ALIAS   database alias; default: its [Server] Database
+  --user USER        database user; on a sandbox alias the default is the sandbox's owner
+  The password comes from the environment variable VARONTE_PASSWORD, never from the command line.
+
+Options take their value as the next argument; headless options also after '=' (--port=9000).
 
 Exit status: 0 success, 1 failure (configuration, port in use, database error), 2 bad command line.
 )";
