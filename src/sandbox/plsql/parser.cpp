@@ -327,6 +327,12 @@ class Parser {
   }
 
   Statement statement() {
+    struct Nesting {  // blocks, loops and IFs inside one another, as deep as Oracle allows
+      int& depth;
+      explicit Nesting(int& d) : depth(++d) {}
+      ~Nesting() { --depth; }
+    } nesting(nesting_);
+    if (nesting_ > kMaxNesting) throw unsupported("nesting deeper than 255 levels");
     while (at_symbol("<") && at_symbol("<", 1)) {  // <<label>>
       pos_ += 2;
       identifier();
@@ -673,9 +679,11 @@ class Parser {
                                      name.substr(name.rfind('.') + 1)));
   }
 
+  static constexpr int kMaxNesting = 255;
   TokenText text_;
   const Packages& packages_;
   std::size_t pos_ = 0;
+  int nesting_ = 0;
   Names names_;
   std::set<std::string> assigned_package_variables_;
   std::vector<std::string> caller_binds_;

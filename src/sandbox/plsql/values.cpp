@@ -13,8 +13,8 @@ namespace {
 
 // Oracle writes numbers between -1 and 1 without the zero before the point.
 std::string oracle_number_text(std::string text) {
-  if (text.rfind("0.", 0) == 0) return text.substr(1);
-  if (text.rfind("-0.", 0) == 0) return "-" + text.substr(2);
+  if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+  else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
   return text;
 }
 

@@ -240,6 +240,15 @@ TEST_F(RunnerTest, AnUnknownProcedureStopsTheBlockBeforeAnythingRuns) {
   EXPECT_EQ(session().package_variables.count("NORDA.PKG_TESTE.V_MARCA"), 0u);
 }
 
+TEST_F(RunnerTest, NestingDeeperThanOracleAllowsIsRefused) {
+  std::string block;
+  for (int i = 0; i < 300; ++i) block += "BEGIN ";
+  for (int i = 0; i < 300; ++i) block += "END; ";
+  auto [message, code] = error_of(block);
+  EXPECT_EQ(code, 6550);
+  EXPECT_NE(message.find("PLS-00999"), std::string::npos) << message;
+}
+
 TEST(Runner, RecognisesBlocksAfterBlanksAndComments) {
   EXPECT_TRUE(is_block(" BEGIN NORDA.SET_NLS_PARAMETERS; END;"));
   EXPECT_TRUE(is_block("-- nota\n/* x */ declare v number; begin null; end;"));
