@@ -156,6 +156,7 @@ TEST_F(MovimentoEstoqueTest, UpdateRefusesChangesOfDateOperationStoreAndMaterial
       // The same text as a string passes the comparison, then fails as a decimal field's value.
       {R"({"codigo_material":"15","quantidade":6})", "Valor [15] inválido para o campo [codigo_material]"},
       {R"({"quantidade":"6"})", "Valor [6] inválido para o campo [quantidade]"},
+      {"", "JSON Value Uninformed."},
   };
   for (const auto& [body, message] : cases) {
     HttpResult result = call("POST", kPath + "/" + id, body);
