@@ -63,7 +63,13 @@ SandboxSettings SandboxDriver::settings_from(const db::DatabaseSettings& s) {
 SandboxDriver::SandboxDriver(SandboxSettings settings, const Packages& packages)
     : core_(std::make_shared<SandboxCore>(std::move(settings), packages)) {
   std::string path = core_->path();
-  if (!fs::exists(path)) build_data_file(path);
+  try {
+    if (!fs::exists(path)) build_data_file(path);
+  } catch (const SqliteError& e) {
+    throw db::DatabaseError("sandbox " + core_->settings().name + ": " + e.what());
+  } catch (const fs::filesystem_error& e) {
+    throw db::DatabaseError("sandbox " + core_->settings().name + ": " + e.what());
+  }
   SandboxConnection check(core_, "", true);  // opens the file and reads its catalog
 }
 

@@ -86,6 +86,8 @@ TEST(DefinitionFiles, FailedSeedLeavesNoDataFile) {
   settings.values["Seed"] = "nao_existe.sql";
   EXPECT_THROW(SandboxDriver(SandboxDriver::settings_from(settings), test_packages()), db::DatabaseError);
   EXPECT_FALSE(fs::exists(dir.file("erp.db")));
+  settings.values["DataFile"] = "pasta_que_nao_existe/erp.db";
+  EXPECT_THROW(SandboxDriver(SandboxDriver::settings_from(settings), test_packages()), db::DatabaseError);
 }
 
 TEST(DefinitionFiles, DefinitionForms) {
