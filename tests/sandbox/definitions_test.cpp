@@ -139,5 +139,25 @@ ALTER USER integra IDENTIFIED BY nova;
   EXPECT_EQ(error_of(*owner, "CREATE TABLE norda.x (y SOMETYPE)"), "ORA-00902: invalid datatype");
 }
 
+
+TEST(DefinitionFiles, NewObjectsAreSeenByStatementsTranslatedBefore) {
+  TempDir dir;
+  db::DatabaseSettings settings;
+  settings.base_dir = dir.path();
+  settings.values = {{"DataFile", "erp.db"}};
+  SandboxDriver first(SandboxDriver::settings_from(settings), test_packages());
+  auto c = first.connect_as_owner();
+  const char* count = "select count(*) from lote";
+  EXPECT_EQ(error_of(*c, count), "ORA-00942: table or view does not exist");
+  run(*c, "create table norda_pec.lote (id number)");
+  EXPECT_EQ(scalar(*c, count), num(0));
+  // A table created through another driver on the same file (another process) is seen from the
+  // next connection on.
+  SandboxDriver second(SandboxDriver::settings_from(settings), test_packages());
+  run(*second.connect_as_owner(), "create table norda.lote (id number)");
+  run(*second.connect_as_owner(), "insert into norda.lote values (1)");
+  EXPECT_EQ(scalar(*first.connect_as_owner(), count), num(1));  // NORDA's table comes first
+}
+
 }  // namespace
 }  // namespace varonte::sandbox::testing
