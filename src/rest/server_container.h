@@ -49,7 +49,7 @@ class ServerContainer {
 };
 
 // Registers the six service classes with their lifetimes, and the methods of each class. This
-// is the one list of the services the server publishes.
+// is the one list of the services the server publishes (library varonte_services).
 void register_services(ServiceRegistry& registry);
 
 }  // namespace varonte::rest

@@ -1,0 +1,19 @@
+#include "inventory/estoque_api.h"
+#include "rest/server_container.h"
+#include "rest/tvaronte.h"
+
+namespace varonte::rest {
+
+// A service folder adds its class's factory and methods through one function called here, e.g.
+//   add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));
+// with `void add_estoque_api_methods(ServiceClassBuilder)` declared in that folder.
+void register_services(ServiceRegistry& registry) {
+  registry.add_class("TVaronteApi", Lifetime::Session);
+  add_tvaronte_methods(registry.add_class("TVaronte", Lifetime::Invocation));
+  registry.add_class("TComercialAPI", Lifetime::Invocation);
+  inventory::add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));
+  registry.add_class("TContabilAPI", Lifetime::Session);
+  registry.add_class("TProducaoAPI", Lifetime::Session);
+}
+
+}  // namespace varonte::rest
