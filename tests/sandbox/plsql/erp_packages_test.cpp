@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                      text("ORA-00001: unique constraint (NORDA_VEN.UK_PEDIDO_NUMERO_PEDIDO) violated"),
                      "Já existe um pedido com este número."},
         FunctionCase{"translated_inside_a_client_message", kTranslate,
-                     text("[FireDAC][Phys][Ora] ORA-00001: unique constraint (\"NORDA_VEN\".\"UK_PEDIDO_NUMERO_PEDIDO\") "
+                     text("[OCI client] ORA-00001: unique constraint (\"NORDA_VEN\".\"UK_PEDIDO_NUMERO_PEDIDO\") "
                           "violated"),
                      "Já existe um pedido com este número."},
         FunctionCase{"translated_by_code_alone", kTranslate,
