@@ -1,48 +1,63 @@
 #!/usr/bin/env bash
-# Load test of a session-bound REST call without database (TVaronte.SetEmpresa) with wrk at 1, 32
-# and 256 keep-alive connections; prints requests/s, p50/p99 latency and the server's peak RSS.
+# Load test of session-bound REST calls through the whole stack: varonte-api --headless on a
+# sandbox ERP built from the ERP definition and demo data in a temporary folder, one session
+# opened once with basic authentication, then wrk with keep-alive connections calling one method
+# in that session. Prints requests/s, p50/p99 latency and the server's peak RSS.
 #
-#   bench/run_rest_bench.sh [build dir] [seconds per run]
+#   bench/run_rest_bench.sh [build dir] [seconds per run] [path] [connections ...]
 #
-# Uses the build's varonte-api (--headless) when it exists, else bench/rest_bench_server
-# (configure with -DVARONTE_BUILD_BENCH=ON). Build with -DCMAKE_BUILD_TYPE=Release for figures.
+# Defaults: build/release, 10 s, /api/rest/TVaronte/SetEmpresa/01 (no database), 1 32 256.
+# A database read, where every request opens its own database connection (login, role,
+# national settings), e.g.:  bench/run_rest_bench.sh build/release 10 /api/rest/TVaronte/GetDate 32
+# Build varonte-api with -DCMAKE_BUILD_TYPE=Release for figures.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build/release}"
+build="$(cd "${1:-$here/../build/release}" && pwd)"
 seconds="${2:-10}"
+path="${3:-/api/rest/TVaronte/SetEmpresa/01}"
+shift $(( $# < 3 ? $# : 3 ))
+if [ $# -gt 0 ]; then connection_counts=("$@"); else connection_counts=(1 32 256); fi
 port="${REST_BENCH_PORT:-8091}"
 threads="${REST_BENCH_THREADS:-2}"
 
-if [ -x "$build/bin/varonte-api" ]; then
-  server=("$build/bin/varonte-api" --headless --port "$port")
-elif [ -x "$build/bin/rest_bench_server" ]; then
-  server=("$build/bin/rest_bench_server" "$port")
-else
-  echo "Neither $build/bin/varonte-api nor $build/bin/rest_bench_server exists" >&2
-  exit 1
-fi
+program="$build/bin/varonte-api"
+[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
 
-"${server[@]}" >/dev/null 2>&1 &
+work="$(mktemp -d)"
+cat >"$work/config.ini" <<INI
+[Server]
+Database=BENCH
+Port=$port
+
+[BENCH]
+Driver=sandbox
+DataFile=bench.db
+Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql
+INI
+
+(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) >"$work/server.log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
   curl -s -o /dev/null "http://127.0.0.1:$port/" && break
   sleep 0.1
 done
 
-# One session, opened once with basic authentication; every request of the runs names it.
-session=$(curl -s -D - -o /dev/null -u bench:bench "http://127.0.0.1:$port/api/rest/TVaronte/SetEmpresa/01" |
+# One session, opened by the demo user; its login is checked against the database once.
+session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port$path" |
   tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
 if [ -z "$session" ]; then
   echo "No session was opened" >&2
+  cat "$work/server.log" >&2
   exit 1
 fi
+echo "$path answers: $(curl -s -H "Pragma: dssession=$session" "http://127.0.0.1:$port$path")"
 
-for connections in 1 32 256; do
+for connections in "${connection_counts[@]}"; do
   t=$threads
   [ "$connections" -lt "$t" ] && t=$connections
   printf "%4d connections: " "$connections"
   wrk -t "$t" -c "$connections" -d "${seconds}s" --latency -s "$here/rest_session.lua" \
-    "http://127.0.0.1:$port" -- "$session" | grep '^result:' | sed 's/^result: //'
+    "http://127.0.0.1:$port" -- "$session" "$path" | grep '^result:' | sed 's/^result: //'
 done
 echo "peak RSS of the server: $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
