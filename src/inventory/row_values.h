@@ -1,25 +1,19 @@
 #pragma once
-// Small pieces the TEstoqueAPI resources share: field declarations, filling a row from the
+// Small pieces the TEstoqueAPI resources share: filling a row from the
 // request body, the integration identifier as text and the current date.
 #include <string>
 #include <string_view>
 
-#include "db/field_def.h"
+#include "common/field_declarations.h"
 #include "db/row_set.h"
 #include "db/value.h"
 #include "json/value.h"
 
 namespace varonte::inventory {
 
-inline db::FieldDef decimal(std::string name, unsigned flags = db::Update, int precision = 38, int scale = 0) {
-  return {std::move(name), db::FieldKind::FmtBcd, precision, flags, scale};
-}
-inline db::FieldDef text(std::string name, int size, unsigned flags = db::Update) {
-  return {std::move(name), db::FieldKind::String, size, flags};
-}
-inline db::FieldDef date_time(std::string name, unsigned flags = db::Update) {
-  return {std::move(name), db::FieldKind::DateTime, 0, flags};
-}
+using common::date_time;
+using common::decimal;
+using common::text;
 
 // Fills the current row (a new one on an empty set) from the body and posts it. Without a body
 // the conversion fails with "JSON Value Uninformed.".

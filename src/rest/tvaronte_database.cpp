@@ -4,6 +4,7 @@
 
 #include "common/converter.h"
 #include "common/dataset_transport.h"
+#include "common/field_declarations.h"
 #include "common/ini_file.h"
 #include "common/integration_module.h"
 #include "db/names.h"
@@ -18,11 +19,9 @@ using db::FieldKind;
 using db::Required;
 using db::Update;
 
-db::FieldDef decimal(std::string name, unsigned flags = Update, int precision = 38) {
-  return {std::move(name), FieldKind::FmtBcd, precision, flags};
-}
-db::FieldDef text(std::string name, int size) { return {std::move(name), FieldKind::String, size, Update}; }
-db::FieldDef date_time(std::string name) { return {std::move(name), FieldKind::DateTime, 0, Update}; }
+using common::date_time;
+using common::decimal;
+using common::text;
 
 constexpr unsigned kKey = Required | Update | db::Where | db::Key;
 
