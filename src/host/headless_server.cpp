@@ -1,5 +1,6 @@
 #include "host/headless_server.h"
 
+#include "host/listen.h"
 #include "host/port_number.h"
 
 #include <ostream>
@@ -10,7 +11,7 @@ namespace varonte::host {
 int serve_until_stopped(http::Server& server, std::uint16_t port, StopSignals& signals, std::ostream& out,
                         std::ostream& err) {
   try {
-    server.start(port);
+    listen_on_all_addresses(server, port);
   } catch (const std::system_error& e) {
     err << bind_error_message(port, e) << std::endl;
     return 1;

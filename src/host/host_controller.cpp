@@ -1,5 +1,6 @@
 #include "host/host_controller.h"
 
+#include "host/listen.h"
 #include "host/port_number.h"
 
 namespace varonte::host {
@@ -19,7 +20,7 @@ void HostController::start_server(const std::string& port_text) {
   if (server_.active()) return;
   std::uint16_t port = parse_port(port_text);
   try {
-    server_.start(port);
+    listen_on_all_addresses(server_, port);
   } catch (const std::system_error& e) {
     throw StartError(bind_error_message(port, e));
   }
