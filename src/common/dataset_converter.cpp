@@ -1,6 +1,7 @@
 #include "common/dataset_converter.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,28 @@ json::Value field_value(const db::Field& field, const std::string& key, char dec
   }
 }
 
+// The member of a nested DataSet field; nothing when its origin label names no JSON form.
+std::optional<json::Value> nested_value(const db::Field& field) {
+  const DataSetFieldType type = DataSetFieldToType(field.def().origin);
+  if (type == DataSetFieldType::Unknown) return std::nullopt;
+  if (!field.nested()) return json::Value::null();
+  TDataSetConverter nested = TDataSetConverter::New();
+  nested.Source(*field.nested());
+  return type == DataSetFieldType::JSONObject ? nested.AsJSONObject() : nested.AsJSONArray();
+}
+
 json::Value row_object(db::RowSet& set, const std::vector<std::string>& keys) {
   std::vector<json::Member> members;
   members.reserve(keys.size());
   const char separator = set.format().decimal_separator;
-  for (std::size_t i = 0; i < keys.size(); ++i) members.emplace_back(keys[i], field_value(set.field(i), keys[i], separator));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const db::Field field = set.field(i);
+    if (field.kind() != db::FieldKind::DataSet) {
+      members.emplace_back(keys[i], field_value(field, keys[i], separator));
+    } else if (auto nested = nested_value(field)) {
+      members.emplace_back(keys[i], std::move(*nested));
+    }
+  }
   return json::Value::object(std::move(members));
 }
 
@@ -152,5 +170,12 @@ BooleanFieldType BooleanFieldToType(std::string_view origin) {
 }
 
 json::Value BooleanToJSON(bool value) { return json::Value::boolean(value); }
+
+DataSetFieldType DataSetFieldToType(std::string_view origin) {
+  origin = trimmed(origin);
+  if (db::same_name(origin, "JSONObject")) return DataSetFieldType::JSONObject;
+  if (db::same_name(origin, "JSONArray")) return DataSetFieldType::JSONArray;
+  return DataSetFieldType::Unknown;
+}
 
 }  // namespace varonte::common

@@ -12,6 +12,9 @@
 //   Date                    "yyyy-mm-dd"; Time and TimeStamp "hh:nn:ss"; DateTime
 //                           "yyyy-mm-dd hh:nn:ss"; null for null
 //   Blob/Graphic/Stream     array of the bytes as numbers ([] for null)
+//   DataSet                 by the origin label: "JSONObject" the nested current row (null when
+//                           the nested set is empty), "JSONArray" all nested rows (null when
+//                           none); without either label the key is left out
 //
 // Any other kind stops the conversion with "Cannot find type for field \"<key>\"".
 //
@@ -50,5 +53,10 @@ class TDataSetConverter {
 enum class BooleanFieldType { Unknown = 0, Boolean, Integer };
 BooleanFieldType BooleanFieldToType(std::string_view origin);
 json::Value BooleanToJSON(bool value);
+
+// How a nested DataSet field is converted, by its origin label (compared like the Boolean
+// labels); Unknown (0) leaves the field out of both directions.
+enum class DataSetFieldType { Unknown = 0, JSONObject, JSONArray };
+DataSetFieldType DataSetFieldToType(std::string_view origin);
 
 }  // namespace varonte::common

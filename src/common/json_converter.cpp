@@ -1,5 +1,6 @@
 #include "common/json_converter.h"
 
+#include "common/dataset_converter.h"
 #include "common/iso_date_time.h"
 #include "db/names.h"
 #include "db/regional.h"
@@ -74,6 +75,25 @@ void store(db::Field field, const json::Value& value) {
   }
 }
 
+void remove_all_rows(db::RowSet& set) {
+  set.cancel();
+  while (!set.is_empty()) set.remove();
+}
+
+void store_nested(const db::Field& field, DataSetFieldType type, const json::Value& value) {
+  if (!field.nested()) throw ConverterError("the field has no nested row set");
+  db::RowSet& nested = *field.nested();
+  if (type == DataSetFieldType::JSONObject) {
+    if (value.is_null()) return;
+    if (!value.is_object()) throw ConverterError(value.text() + " is not a JSON object");
+    TJSONConverter::New().Source(value).ToRecord(nested);
+    return;
+  }
+  if (!value.is_null() && !value.is_array()) throw ConverterError(value.text() + " is not a JSON array");
+  remove_all_rows(nested);
+  if (value.is_array()) TJSONConverter::New().Source(value).ToDataSet(nested);
+}
+
 }  // namespace
 
 TJSONConverter& TJSONConverter::Source(const json::Value& object_or_array) {
@@ -137,8 +157,12 @@ void TJSONConverter::object_to_row(const json::Value& object, db::RowSet& set, s
     const std::string key = json_key(field.name());
     const json::Value* member = object.find(key);
     if (!member) continue;
+    const bool nested = field.kind() == db::FieldKind::DataSet;
+    const DataSetFieldType nested_type = nested ? DataSetFieldToType(field.def().origin) : DataSetFieldType::Unknown;
+    if (nested && nested_type == DataSetFieldType::Unknown) continue;
     try {
-      store(field, *member);
+      if (nested) store_nested(field, nested_type, *member);
+      else store(field, *member);
     } catch (const std::exception&) {
       throw ConverterError("Valor [" + member->text() + "] inválido para o campo [" + key + "]");
     }

@@ -11,6 +11,11 @@
 //   Currency                null clears; must be a JSON number, rounded to four decimals
 //   Date, Time/TimeStamp, DateTime   null clears; the text read by position (iso_date_time.h)
 //   Blob/Graphic/Stream     null clears; must be an array of numbers 0 to 255
+//   DataSet                 by the origin label: "JSONObject" an object that fills the nested
+//                           current row (a new row on an empty nested set) and posts it;
+//                           "JSONArray" an array: the nested rows are deleted, then one row is
+//                           appended per object. Null leaves the nested object row as it is and
+//                           empties the nested array. Without either label the member is ignored.
 //
 // A value a field cannot take fails with "Valor [<text>] inválido para o campo [<key>]"; the row
 // stays in edit or insert mode for the caller's transaction handling. Each object is posted

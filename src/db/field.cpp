@@ -1,5 +1,6 @@
 #include "db/field.h"
 
+#include "db/data_error.h"
 #include "db/field_value.h"
 #include "db/row_set.h"
 
@@ -16,6 +17,9 @@ DateTime Field::as_date_time() const { return value_as_date_time(def(), value(),
 bool Field::as_boolean() const { return value_as_boolean(def(), value(), set_->format()); }
 Blob Field::as_blob() const { return value_as_blob(def(), value()); }
 
-void Field::set(const Value& v) { set_->set_current_value(index_, to_field_storage(def(), v, set_->format())); }
+void Field::set(const Value& v) {
+  if (!is_column(def())) throw DataError("Field '" + name() + "' holds a nested row set, not a value");
+  set_->set_current_value(index_, to_field_storage(def(), v, set_->format()));
+}
 
 }  // namespace varonte::db

@@ -3,6 +3,7 @@
 // (or in the row being edited or inserted). A Field is a small handle; it stays valid as long as
 // its row set keeps its field definitions.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class Field {
   const std::string& name() const { return def().name; }
   FieldKind kind() const { return def().kind; }
   std::size_t index() const { return index_; }
+  // The nested row set of a DataSet field; null for the other kinds.
+  const std::shared_ptr<RowSet>& nested() const { return def().nested; }
 
   const Value& value() const;
   bool is_null() const { return db::is_null(value()); }
@@ -33,6 +36,7 @@ class Field {
   Blob as_blob() const;
 
   // Writing needs the row set in edit or insert mode; the value is converted to the field's kind.
+  // A DataSet field takes no value (DataError).
   void set(const Value& v);
   void clear() { set(Value{}); }
   void set_string(std::string_view s) { set(std::string(s)); }

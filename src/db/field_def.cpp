@@ -25,13 +25,15 @@ bool is_date_time_kind(FieldKind kind) {
          kind == FieldKind::DateTime;
 }
 
+bool is_column(const FieldDef& field) { return field.kind != FieldKind::DataSet; }
+
 std::string_view kind_name(FieldKind kind) {
   static constexpr std::string_view kNames[] = {
       "String", "Memo", "WideString", "WideMemo", "FixedChar", "FixedWideChar",
       "Boolean", "SmallInt", "ShortInt", "Integer", "LargeInt",
       "Float", "Single", "Currency", "Bcd", "FmtBcd",
       "Date", "Time", "TimeStamp", "DateTime",
-      "Blob", "Graphic", "Stream", "OraBlob", "OraClob"};
+      "Blob", "Graphic", "Stream", "OraBlob", "OraClob", "DataSet"};
   return kNames[static_cast<int>(kind)];
 }
 

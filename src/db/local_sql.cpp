@@ -37,11 +37,14 @@ void LocalSql::publish(MemoryTable& table) {
   const std::string name = quoted(table.name());
   connection.prepare("DROP TABLE IF EXISTS " + name)->execute();
   const auto& fields = table.field_defs();
-  if (fields.empty()) return;
+  std::vector<std::size_t> published;  // nested fields are not columns
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (is_column(fields[i])) published.push_back(i);
+  if (published.empty()) return;
 
   std::string columns, binds;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i) columns += ", ", binds += ", ";
+  for (std::size_t i : published) {
+    if (!columns.empty()) columns += ", ", binds += ", ";
     columns += quoted(fields[i].name) + " " + sqlite::declared_type_of(column_from_field(fields[i]));
     binds += fmt::format(":p{}", i);
   }
@@ -51,7 +54,7 @@ void LocalSql::publish(MemoryTable& table) {
   if (own_transaction) connection.begin();
   try {
     for (const auto& row : table.row_values()) {
-      for (std::size_t i = 0; i < row.size(); ++i) insert->bind(fmt::format("p{}", i), row[i]);
+      for (std::size_t i : published) insert->bind(fmt::format("p{}", i), row[i]);
       insert->execute();
     }
   } catch (...) {

@@ -10,6 +10,8 @@
 namespace varonte::db {
 namespace {
 
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
 std::optional<std::size_t> column_index(const std::vector<ColumnInfo>& columns, std::string_view name) {
   for (std::size_t i = 0; i < columns.size(); ++i)
     if (same_name(columns[i].name, name)) return i;
@@ -82,8 +84,12 @@ void Query::open() {
 void Query::fetch(Statement& statement) {
   const auto& columns = statement.columns();
   std::vector<FieldDef> fields = def_.fields.empty() ? fields_from_columns(columns) : def_.fields;
-  std::vector<std::size_t> sources;
+  std::vector<std::size_t> sources;  // kNoColumn for a nested field, which reads no column
   for (const auto& field : fields) {
+    if (!is_column(field)) {
+      sources.push_back(kNoColumn);
+      continue;
+    }
     auto index = column_index(columns, field.name);
     if (!index) throw DataError("Field '" + field.name + "' not found in the result of the query");
     sources.push_back(*index);
@@ -106,7 +112,7 @@ void Query::fetch(Statement& statement) {
   while (statement.next()) {
     std::vector<Value> values;
     values.reserve(sources.size());
-    for (std::size_t i = 0; i < sources.size(); ++i) values.push_back(statement.value(sources[i]));
+    for (std::size_t source : sources) values.push_back(source == kNoColumn ? Value{} : statement.value(source));
     rows.push_back(std::move(values));
   }
   if (def_.fields.empty()) {

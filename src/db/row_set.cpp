@@ -145,7 +145,7 @@ void RowSet::post() {
   if (state_ == RowState::Browse) return;
   if (before_post) before_post(*this);
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].has(Required) && is_null(buffer_[i]))
+    if (fields_[i].has(Required) && is_column(fields_[i]) && is_null(buffer_[i]))
       throw DataError("Field '" + fields_[i].name + "' must have a value");
   if (state_ == RowState::Insert) {
     Row row{next_id_++, std::move(buffer_)};

@@ -9,11 +9,11 @@ namespace {
 std::string where_clause(const std::string& table, const std::vector<FieldDef>& fields,
                          const std::vector<Value>& as_read, Binds& binds) {
   bool has_key = false;
-  for (const auto& field : fields) has_key = has_key || field.has(Key);
+  for (const auto& field : fields) has_key = has_key || (is_column(field) && field.has(Key));
   const FieldFlag locating = has_key ? Key : Where;
   std::string sql;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!fields[i].has(locating)) continue;
+    if (!is_column(fields[i]) || !fields[i].has(locating)) continue;
     sql += sql.empty() ? " WHERE " : " AND ";
     if (is_null(as_read[i])) {
       sql += fields[i].name + " IS NULL";
@@ -34,7 +34,7 @@ WriteStatement insert_statement(const std::string& table, const std::vector<Fiel
   WriteStatement out;
   std::string columns, binds;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!fields[i].has(Update) || is_null(values[i])) continue;
+    if (!is_column(fields[i]) || !fields[i].has(Update) || is_null(values[i])) continue;
     if (!columns.empty()) columns += ", ", binds += ", ";
     columns += fields[i].name;
     binds += ":" + fields[i].name;
@@ -50,7 +50,7 @@ std::optional<WriteStatement> update_statement(const std::string& table, const s
   WriteStatement out;
   std::string assignments;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!fields[i].has(Update) || values[i] == as_read[i]) continue;
+    if (!is_column(fields[i]) || !fields[i].has(Update) || values[i] == as_read[i]) continue;
     if (!assignments.empty()) assignments += ", ";
     assignments += fields[i].name + " = :" + fields[i].name;
     out.binds.emplace_back(fields[i].name, values[i]);

@@ -119,6 +119,54 @@ TEST(RowsToJson, OwnedSourceLivesWithTheConverter) {
   EXPECT_EQ(json::write(converter.AsJSONArray()), R"([{"nome":"x"}])");
 }
 
+// A DataSet field over a nested row set, converted by its origin label.
+FieldDef nested_field(std::string name, std::string origin, std::shared_ptr<db::RowSet> nested) {
+  FieldDef field{std::move(name), FieldKind::DataSet};
+  field.origin = std::move(origin);
+  field.nested = std::move(nested);
+  return field;
+}
+
+// An open nested set of order items with these (item, weight) rows.
+std::shared_ptr<db::RowSet> items(std::vector<std::pair<std::int64_t, const char*>> rows = {}) {
+  auto set = std::make_shared<db::RowSet>();
+  set->set_field_defs({{"ITEM", FieldKind::Integer}, {"PESO", FieldKind::FmtBcd, 12, db::ReadOnly, 3}});
+  set->open();
+  for (const auto& [item, peso] : rows) {
+    set->append();
+    set->field(0).set_integer(item);
+    set->field(1).set_decimal(db::Decimal::parse(peso));
+    set->post();
+  }
+  return set;
+}
+
+std::string rows_of(db::RowSet& set) { return json::write(AsJSONArray(set)); }
+
+TEST(RowsToJson, NestedRowSetsByOriginLabel) {
+  auto nested = items({{1, "2.5"}, {2, "10"}});
+  nested->move_to(2);
+  Rows rows({{"PEDIDO", FieldKind::Integer}, nested_field("ITEM_ATUAL", " jsonobject ", nested),
+             nested_field("ITENS", "JSONArray", nested), nested_field("OCULTO", "", nested),
+             nested_field("OUTRO", "Boolean", nested)},
+            {{std::int64_t{7}}});
+  EXPECT_EQ(rows.json(), R"([{"pedido":7,"item_atual":{"item":2,"peso":10.0},)"
+                         R"("itens":[{"item":1,"peso":2.5},{"item":2,"peso":10.0}]}])");
+  EXPECT_EQ(nested->recno(), 2u);
+
+  Rows empty({{"PEDIDO", FieldKind::Integer}, nested_field("ITEM_ATUAL", "JSONObject", items()),
+              nested_field("ITENS", "JSONArray", items())},
+             {{std::int64_t{8}}});
+  EXPECT_EQ(empty.current(), R"({"pedido":8,"item_atual":null,"itens":null})");
+}
+
+TEST(RowsToJson, DataSetFieldTypeByOriginLabel) {
+  EXPECT_EQ(DataSetFieldToType("JSONObject"), DataSetFieldType::JSONObject);
+  EXPECT_EQ(DataSetFieldToType("  jsonarray\t"), DataSetFieldType::JSONArray);
+  for (const char* other : {"", "Boolean", "JSON", "JSONObjects"})
+    EXPECT_EQ(DataSetFieldToType(other), DataSetFieldType::Unknown) << other;
+}
+
 // A row set whose current row is filled from one member; its value is then shown as JSON.
 struct Filled {
   std::string json;
@@ -234,6 +282,46 @@ TEST(JsonToRow, RecordOnAnEmptySetStartsANewRow) {
   Rows rows({{"ID", FieldKind::Integer}});
   RecordFromJSONObject(rows.set, json::parse(R"({"id":9})"));
   EXPECT_EQ(rows.json(), R"([{"id":9}])");
+}
+
+TEST(JsonToRow, NestedObjectFillsTheCurrentRowAndNestedArrayReplacesTheRows) {
+  auto itens = items({{1, "1"}, {2, "2"}, {3, "3"}});
+  auto resumo = items();
+  auto oculto = items({{9, "9"}});
+  Rows rows({{"PEDIDO", FieldKind::Integer}, nested_field("ITENS", "JSONArray", itens),
+             nested_field("RESUMO", "JSONObject", resumo), nested_field("OCULTO", "", oculto)});
+  RecordFromJSONObject(rows.set, json::parse(R"({"pedido":7,"itens":[{"item":5,"peso":0.5},{"item":6}],)"
+                                             R"("resumo":{"item":1,"peso":6.5},"oculto":[{"item":1}]})"));
+  EXPECT_EQ(rows.current(), R"({"pedido":7,"itens":[{"item":5,"peso":0.5},{"item":6,"peso":null}],)"
+                            R"("resumo":{"item":1,"peso":6.5}})");
+  EXPECT_EQ(rows_of(*oculto), R"([{"item":9,"peso":9.0}])");
+  EXPECT_EQ(resumo->state(), db::RowState::Browse);
+
+  // The object edits the nested row that is there; an empty array removes every nested row.
+  RecordFromJSONObject(rows.set, json::parse(R"({"resumo":{"peso":7},"itens":[]})"));
+  EXPECT_EQ(rows_of(*resumo), R"([{"item":1,"peso":7.0}])");
+  EXPECT_TRUE(itens->is_empty());
+  EXPECT_EQ(rows.json(), R"([{"pedido":7,"itens":null,"resumo":{"item":1,"peso":7.0}}])");
+}
+
+TEST(JsonToRow, NestedMembersOfTheWrongTypeOrWithBadValues) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"JSONObject", R"([{"item":1}])", R"(Valor [[{"item":1}]] inválido para o campo [itens])"},
+      {"JSONObject", "5", "Valor [5] inválido para o campo [itens]"},
+      {"JSONArray", R"({"item":1})", R"(Valor [{"item":1}] inválido para o campo [itens])"},
+      {"JSONArray", R"("abc")", "Valor [abc] inválido para o campo [itens]"},
+      {"JSONArray", R"([{"peso":"x"}])", R"(Valor [[{"peso":"x"}]] inválido para o campo [itens])"},
+      {"JSONObject", R"({"peso":"x"})", R"(Valor [{"peso":"x"}] inválido para o campo [itens])"},
+  };
+  for (const auto& [origin, member, message] : cases) {
+    Rows rows({{"PEDIDO", FieldKind::Integer}, nested_field("ITENS", origin, items())});
+    EXPECT_EQ(error_of([&] { RecordFromJSONObject(rows.set, json::parse(std::string(R"({"itens":)") + member + "}")); }),
+              message)
+        << origin << " " << member;
+  }
+  Rows unlinked({nested_field("ITENS", "JSONArray", nullptr)});
+  EXPECT_EQ(error_of([&] { RecordFromJSONObject(unlinked.set, json::parse(R"({"itens":[]})")); }),
+            "Valor [[]] inválido para o campo [itens]");
 }
 
 TEST(JsonToRow, NoSourceOrNoObject) {

@@ -237,6 +237,36 @@ TEST_F(ApplyTest, KeyColumnsThatAreNoDeclaredFields) {
   EXPECT_EQ(count("sequencial = 2 and historico = 'y'"), 1);
 }
 
+TEST_F(ApplyTest, NestedRowSetFieldsAreNeverColumns) {
+  auto itens = std::make_shared<RowSet>();
+  FieldDef nested{"ITENS", FieldKind::DataSet, 0, Required | Update | Where | Key};
+  nested.nested = itens;
+  Query q(*conn, {.sql = {"select documento, sequencial from estoque where sequencial = 2"},
+                  .fields = {{"DOCUMENTO", FieldKind::String, 50, Update | Where}, nested,
+                             {"SEQUENCIAL", FieldKind::FmtBcd, 38, Update | Where}},
+                  .cached_updates = true});
+  q.open();  // no result column for the nested field
+  EXPECT_EQ(q["ITENS"].nested(), itens);
+  EXPECT_TRUE(q["ITENS"].is_null());
+  EXPECT_EQ(kind_name(FieldKind::DataSet), "DataSet");
+
+  q.edit();
+  EXPECT_THROW(q["ITENS"].set_string("x"), DataError);
+  q["DOCUMENTO"].set_string("NF2b");
+  q.post();
+  q.append();
+  q["SEQUENCIAL"].set_integer(6);
+  q.post();  // the required nested field needs no value
+  log.clear();
+  EXPECT_EQ(q.apply_updates(), 0);
+  EXPECT_EQ(applied(), (std::vector<std::string>{
+                           "UPDATE estoque SET DOCUMENTO = :DOCUMENTO WHERE DOCUMENTO = :OLD_DOCUMENTO"
+                           " AND SEQUENCIAL = :OLD_SEQUENCIAL",
+                           "INSERT INTO estoque (SEQUENCIAL) VALUES (:SEQUENCIAL)"}));
+  EXPECT_EQ(count("sequencial = 2 and documento = 'NF2b'"), 1);
+  EXPECT_EQ(count("sequencial = 6"), 1);
+}
+
 TEST_F(ApplyTest, QueryWithoutCachedUpdatesCannotApply) {
   Query q(*conn, {.sql = {"select * from estoque"}});
   q.open();

@@ -90,5 +90,24 @@ TEST_F(LocalSqlTest, TablesFilledByAppends) {
   EXPECT_EQ(q.field_defs()[0].size, 19);
 }
 
+TEST_F(LocalSqlTest, NestedFieldsAreNotPublished) {
+  FieldDef itens{"ITENS", FieldKind::DataSet};
+  itens.nested = std::make_shared<RowSet>();
+  MemoryTable tPedido("tPedido", {itens, {"ID_PEDIDO", FieldKind::Integer}, {"CLIENTE", FieldKind::String, 20}});
+  tPedido.open();
+  tPedido.append();
+  tPedido["ID_PEDIDO"].set_integer(4);
+  tPedido["CLIENTE"].set_string("Serra");
+  tPedido.post();
+  LocalSql local;
+  local.add(tPedido);
+  Query q(local.connection(), {.sql = {"SELECT * FROM TPEDIDO"}});
+  q.open();
+  ASSERT_EQ(q.field_count(), 2u);
+  EXPECT_EQ(q.field(0).name(), "ID_PEDIDO");
+  EXPECT_EQ(q["ID_PEDIDO"].as_integer(), 4);
+  EXPECT_EQ(q["CLIENTE"].as_string(), "Serra");
+}
+
 }  // namespace
 }  // namespace varonte::db
