@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools
   curl wrk clang libclang-rt-14-dev
+  chromium chromium-driver
 )
 
 missing=()
