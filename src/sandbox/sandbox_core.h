@@ -23,7 +23,7 @@ namespace varonte::sandbox {
 struct SandboxSettings {
   std::string name = "SANDBOX";  // the alias, as SYS_CONTEXT('USERENV','DB_NAME') tells it
   std::string data_file;          // path, or ":memory:" for a temporary data file
-  std::vector<std::string> seeds; // definition files run when the data file is created
+  std::vector<std::string> definition_files; // definition files run when the data file is created
   std::string role_password = "BKZ307264590M3RWP8835QE906742";
   int busy_timeout_ms = 10000;
   std::size_t journal_size = 10000;

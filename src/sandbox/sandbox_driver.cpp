@@ -46,12 +46,12 @@ SandboxSettings SandboxDriver::settings_from(const db::DatabaseSettings& s) {
   SandboxSettings out;
   out.name = s.alias.empty() ? "SANDBOX" : s.alias;
   out.data_file = resolved(s.base_dir, s.value("DataFile", ":memory:"));
-  std::string seeds = s.value("Seed");
-  for (std::size_t from = 0; from < seeds.size();) {
-    std::size_t comma = seeds.find(',', from);
-    if (comma == std::string::npos) comma = seeds.size();
-    std::string seed = resolved(s.base_dir, seeds.substr(from, comma - from));
-    if (!seed.empty()) out.seeds.push_back(seed);
+  std::string files = s.value("Seed");
+  for (std::size_t from = 0; from < files.size();) {
+    std::size_t comma = files.find(',', from);
+    if (comma == std::string::npos) comma = files.size();
+    std::string file = resolved(s.base_dir, files.substr(from, comma - from));
+    if (!file.empty()) out.definition_files.push_back(file);
     from = comma + 1;
   }
   out.role_password = s.value("RolePassword", out.role_password);
@@ -73,7 +73,7 @@ SandboxDriver::SandboxDriver(SandboxSettings settings, const Packages& packages)
   SandboxConnection check(core_, "", true);  // opens the file and reads its catalog
 }
 
-// The file is built under another name and renamed when complete, so that a failed seed never
+// The file is built under another name and renamed when complete, so that a failed definition file never
 // leaves a half-built data file that a later start would take as ready.
 void SandboxDriver::build_data_file(const std::string& path) {
   std::string building = path + ".building-" + std::to_string(getpid()) + "-" + std::to_string(++build_counter);
@@ -87,7 +87,7 @@ void SandboxDriver::build_data_file(const std::string& path) {
       core_->reload_catalog(handle->sqlite);
       core_->release(std::move(handle));
     }
-    for (const auto& seed : core_->settings().seeds) run_script(read_file(seed), seed);
+    for (const auto& file : core_->settings().definition_files) run_script(read_file(file), file);
     core_->close_pool();
     std::error_code exists_error;
     if (fs::exists(path, exists_error)) {

@@ -21,7 +21,7 @@ namespace varonte::sandbox {
 
 class SandboxDriver : public db::Driver {
  public:
-  // Opens the data file, creating it from the seeds first when it does not exist.
+  // Opens the data file, creating it from its definition files first when it does not exist.
   explicit SandboxDriver(SandboxSettings settings, const Packages& packages = erp_packages());
   static SandboxSettings settings_from(const db::DatabaseSettings& settings);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Sandbox ERP databases for the tests: the ERP's definition followed by the test's own seeds
+// Sandbox ERP databases for the tests: the ERP's definition followed by the test's own data files
 // (tests/fixtures/common), in a temporary data file that lives as long as the object.
 #include <memory>
 #include <string>
@@ -14,16 +14,16 @@ namespace varonte::common::testing {
 
 class SandboxDatabases {
  public:
-  // alias: the database name sessions use; seeds: file names under tests/fixtures/common, or
+  // alias: the database name sessions use; data_files: file names under tests/fixtures/common, or
   // absolute paths.
-  SandboxDatabases(const std::string& alias, const std::vector<std::string>& seeds) : alias_(alias) {
+  SandboxDatabases(const std::string& alias, const std::vector<std::string>& data_files) : alias_(alias) {
     sandbox::register_sandbox_driver(*databases_);
-    std::string seed_list = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/erp_schema.sql";
-    for (const auto& seed : seeds)
-      seed_list += "," + (seed.starts_with('/') ? seed : std::string(VARONTE_FIXTURES_DIR) + "/common/" + seed);
+    std::string file_list = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/erp_schema.sql";
+    for (const auto& file : data_files)
+      file_list += "," + (file.starts_with('/') ? file : std::string(VARONTE_FIXTURES_DIR) + "/common/" + file);
     db::DatabaseSettings settings;
     settings.driver = "sandbox";
-    settings.values = {{"DataFile", ":memory:"}, {"Seed", seed_list}};
+    settings.values = {{"DataFile", ":memory:"}, {"Seed", file_list}};
     databases_->configure(alias, settings);
     driver_ = std::dynamic_pointer_cast<sandbox::SandboxDriver>(databases_->driver_for(alias));
   }

@@ -50,7 +50,7 @@ class HeadlessProcess : public ::testing::Test {
     return std::stoi(line->substr(std::string("Listening on port ").size()));
   }
 
-  // A sandbox database alias whose seed creates one user, in the test's folder.
+  // A sandbox database alias whose definition file creates one user, in the test's folder.
   void write_sandbox_users() { std::ofstream(dir_ / "users.sql") << "CREATE USER TESTER IDENTIFIED BY segredo;\n"; }
   static std::string sandbox_section(const std::string& alias) {
     return "[" + alias + "]\nDriver=sandbox\nDataFile=" + alias + ".db\nSeed=users.sql\n";

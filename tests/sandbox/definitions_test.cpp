@@ -63,7 +63,7 @@ TEST(DefinitionFiles, DataFileIsBuiltOnceAndKept) {
     run(*c, "insert into norda_fin.cliente (codigo_cliente, cgc) values (5, '5')");
   }
   EXPECT_TRUE(fs::exists(dir.file("dados/erp.db")));
-  // A second start on the same file keeps its rows and runs no seed again.
+  // A second start on the same file keeps its rows and runs no definition file again.
   SandboxDriver second(SandboxDriver::settings_from(settings), test_packages());
   auto c = service_connection(second);
   EXPECT_EQ(scalar(*c, "select count(*) from norda_fin.cliente"), num(5));
@@ -78,7 +78,7 @@ TEST(DefinitionFiles, FailedSeedLeavesNoDataFile) {
   settings.values = {{"DataFile", "erp.db"}, {"Seed", "ruim.sql"}};
   try {
     SandboxDriver driver(SandboxDriver::settings_from(settings), test_packages());
-    ADD_FAILURE() << "the seed should fail";
+    ADD_FAILURE() << "the definition file should fail";
   } catch (const db::DatabaseError& e) {
     EXPECT_EQ(std::string(e.what()), dir.file("ruim.sql") + ", line 2: ORA-00942: table or view does not exist");
   }

@@ -14,7 +14,7 @@ SandboxSettings erp_settings() {
   SandboxSettings settings;
   settings.data_file = ":memory:";
   std::string dir = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/";
-  settings.seeds = {dir + "erp_schema.sql", dir + "demo_data.sql"};
+  settings.definition_files = {dir + "erp_schema.sql", dir + "demo_data.sql"};
   return settings;
 }
 

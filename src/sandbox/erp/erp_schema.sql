@@ -3,9 +3,9 @@
 -- Run once as the sandbox owner when a sandbox data file is created (see DEFINITION_FILES.md).
 --
 -- Conventions
--- * Columns are nullable unless a key or a named unique key relies on them, so that seeds can
+-- * Columns are nullable unless a key or a named unique key relies on them, so that data files written by others can
 --   insert only the columns they care about.
--- * Every sequence starts at 1000: seeds may use fixed keys below 1000.
+-- * Every sequence starts at 1000: demo and test data may use fixed keys below 1000.
 -- * Constraint names are unique across all schemas; norda.erro_traducao translates them.
 -- * norda.erro_traducao is read by norda.pkg_erro.mensagem_erro:
 --     codigo_erro     the Oracle code at the start of the error text ('ORA-00001', 'ORA-20501')

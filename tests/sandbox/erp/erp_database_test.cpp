@@ -1,5 +1,5 @@
 // The ERP's definition files through the real bridge: every table the services name exists, every
-// sequence draws keys above the seeds' fixed ones, the database fills the order keys, named
+// sequence draws keys above the fixed ones of the demo data, the database fills the order keys, named
 // constraints and the lot trigger refuse with Oracle's texts that norda.pkg_erro translates, and
 // the demo company answers the services' own look-ups.
 #include <gtest/gtest.h>
@@ -27,13 +27,13 @@ std::int64_t integer_of(const db::Value& v) { return std::stoll(text_of(v)); }
 db::Value date(int year, int month, int day) { return db::DateTime{year, month, day}; }
 
 // One sandbox per test, built from the definition files of the source tree as a deployment
-// seeds it, and a connection as the services make it: the demo user with the application role.
+// loads it, and a connection as the services make it: the demo user with the application role.
 class ErpDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
     SandboxSettings settings;
     settings.data_file = ":memory:";
-    settings.seeds = {std::string(VARONTE_ERP_DIR) + "/erp_schema.sql", std::string(VARONTE_ERP_DIR) + "/demo_data.sql"};
+    settings.definition_files = {std::string(VARONTE_ERP_DIR) + "/erp_schema.sql", std::string(VARONTE_ERP_DIR) + "/demo_data.sql"};
     driver_ = std::make_unique<SandboxDriver>(settings);
     connection_ = driver_->connect({"SANDBOX", "SANDBOX", "sandbox"});
     run(*connection_, "SET ROLE NORDA_USER IDENTIFIED BY BKZ307264590M3RWP8835QE906742");
@@ -336,7 +336,7 @@ TEST(ErpSchema, TestsSeedTheirOwnDataAfterTheSchema) {
   // The schema alone holds no company, only the translations of its own constraints.
   SandboxSettings settings;
   settings.data_file = ":memory:";
-  settings.seeds = {std::string(VARONTE_ERP_DIR) + "/erp_schema.sql"};
+  settings.definition_files = {std::string(VARONTE_ERP_DIR) + "/erp_schema.sql"};
   SandboxDriver sandbox(settings);
   auto owner = sandbox.connect_as_owner();
   EXPECT_EQ(integer_of(scalar(*owner, "select count(*) from norda_fis.empresa")), 0);

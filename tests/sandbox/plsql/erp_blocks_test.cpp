@@ -1,5 +1,5 @@
 // Every PL/SQL block the services send, run through the sandbox driver against the ERP's
-// definition and a small seed, with its effect checked.
+// definition and a few rows of its own, with its effect checked.
 #include <gtest/gtest.h>
 
 #include "shared_sandbox.h"
@@ -13,7 +13,7 @@ db::Value date(int y, int m, int d) { return db::DateTime{y, m, d}; }
 
 struct BlockCase {
   const char* name;
-  std::vector<std::string> seed;
+  std::vector<std::string> rows_before;
   const char* block;
   Binds binds;
   const char* check;  // its rows must read as expected
@@ -26,7 +26,7 @@ class ServiceBlocks : public ErpTest, public ::testing::WithParamInterface<Block
 
 TEST_P(ServiceBlocks, HaveTheirEffect) {
   const BlockCase& c = GetParam();
-  seed(c.seed);
+  insert_rows(c.rows_before);
   run(db(), c.block, c.binds);
   EXPECT_EQ(rows_text(c.check), c.expected);
 }
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
   const char* name;
-  std::vector<std::string> seed;
+  std::vector<std::string> rows_before;
   const char* block;
   Binds binds;
   const char* message;
@@ -406,7 +406,7 @@ class ServiceBlockRefusals : public ErpTest, public ::testing::WithParamInterfac
 
 TEST_P(ServiceBlockRefusals, GiveTheirMessage) {
   const RefusalCase& c = GetParam();
-  seed(c.seed);
+  insert_rows(c.rows_before);
   EXPECT_EQ(error_of(db(), c.block, c.binds), c.message);
 }
 

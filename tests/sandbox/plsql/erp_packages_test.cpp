@@ -18,7 +18,7 @@ void PrintTo(const FunctionCase& c, std::ostream* os) { *os << c.name; }
 class ErpFunctions : public ErpTest, public ::testing::WithParamInterface<FunctionCase> {};
 
 TEST_P(ErpFunctions, Answer) {
-  seed({"INSERT INTO norda.erro_traducao (codigo_erro, constraint_name, mensagem) VALUES ('ORA-00001', NULL, 'Duplicado')",
+  insert_rows({"INSERT INTO norda.erro_traducao (codigo_erro, constraint_name, mensagem) VALUES ('ORA-00001', NULL, 'Duplicado')",
         "INSERT INTO norda.erro_traducao (codigo_erro, constraint_name, mensagem) VALUES ('ORA-20777', NULL, 'Traduzido')",
         "INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil) VALUES (1)",
         "INSERT INTO norda_fis.conta_contabil (codigo_conta_contabil, codigo_conta_superior) VALUES (2, 1)",
@@ -84,7 +84,7 @@ class ErpProcedureRefusals : public ErpTest {};
 TEST_F(ErpProcedureRefusals, NameTheRecordRefused) {
   EXPECT_EQ(error_of(db(), "BEGIN norda_ven.pkg_pedido.cancelar(99, SYSDATE, 1); END;"),
             "ORA-20001: Pedido 99 não encontrado!");
-  seed({"INSERT INTO norda_pdv.cupom (id_cupom, numero_cupom) VALUES (30, 1)"});
+  insert_rows({"INSERT INTO norda_pdv.cupom (id_cupom, numero_cupom) VALUES (30, 1)"});
   run(db(), "begin norda_pdv.pkg_cupom.processar_retorno(:p_id_cupom); end;", {{"p_id_cupom", num(30)}});
   EXPECT_EQ(error_of(db(), "begin norda_pdv.pkg_cupom.processar_retorno(:p_id_cupom); end;", {{"p_id_cupom", num(30)}}),
             "ORA-20002: Cupom 30 já processado!");

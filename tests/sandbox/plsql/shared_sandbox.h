@@ -33,7 +33,7 @@ class SharedSandboxTest : public ::testing::Test {
   db::Connection& db() { return *connection_; }
   Session& session() { return dynamic_cast<Session&>(*connection_); }
 
-  void seed(const std::vector<std::string>& statements) {
+  void insert_rows(const std::vector<std::string>& statements) {
     for (const auto& statement : statements) run(db(), statement);
   }
 
