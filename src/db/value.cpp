@@ -1,5 +1,7 @@
 #include "db/value.h"
 
+#include <ctime>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -186,6 +188,13 @@ DateTime from_days(double days) {
   dt.minute = static_cast<int>(ms / 60000 % 60);
   dt.hour = static_cast<int>(ms / 3600000);
   return dt;
+}
+
+DateTime local_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
 }
 
 }  // namespace varonte::db

@@ -48,6 +48,9 @@ using Blob = std::vector<std::uint8_t>;
 // Null, integer, float, exact decimal, text, date-time or bytes.
 using Value = std::variant<std::monostate, std::int64_t, double, Decimal, std::string, DateTime, Blob>;
 
+// The current local date and time, to the second.
+DateTime local_now();
+
 inline bool is_null(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
 }  // namespace varonte::db

@@ -14,10 +14,8 @@ void fill_row(db::RowSet& row, const json::Value* body) {
 std::string integer_text(const db::Field& field) { return std::to_string(field.as_integer()); }
 
 db::DateTime today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  const db::DateTime now = db::local_now();
+  return {now.year, now.month, now.day};
 }
 
 void copy_when_not_null(db::RowSet& row, const char* source, const char* target) {

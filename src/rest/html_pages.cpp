@@ -1,7 +1,6 @@
 #include "rest/html_pages.h"
 
 #include <cctype>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -11,23 +10,13 @@
 namespace varonte::rest {
 namespace {
 
-// Local date and time in the short date and long time format of the host (dd/mm/yyyy hh:nn:ss).
-std::string server_time() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", &local);
-  return text;
-}
-
 std::string tag_value(std::string_view name, const PageValues& values) {
   if (iequals(name, "urlpath")) return "";
   if (iequals(name, "port")) return std::to_string(values.port);
   if (iequals(name, "host")) return values.host;
   if (iequals(name, "loginrequired")) return "true";
   if (iequals(name, "serverfunctionsjs")) return "/js/serverfunctions.js";
-  if (iequals(name, "servertime")) return server_time();
+  if (iequals(name, "servertime")) return values.server_time;
   if (iequals(name, "serverfunctioninvoker")) {
     return values.local_client ? "<div><a href=\"/ServerFunctionInvoker\" target=\"_blank\">Server Functions</a></div>" : "";
   }

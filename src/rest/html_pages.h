@@ -13,6 +13,7 @@ struct PageValues {
   std::string host;         // the request's Host header
   std::uint16_t port = 0;   // the server port of the request
   bool local_client = false;
+  std::string server_time;  // now, in the host's regional short date and long time format
 };
 
 // Replaces each tag "<#name ...>" (name compared without regard to case) by its value; unknown

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/deployment_settings.h"
 #include "rest/html_pages.h"
 #include "rest/js_proxy.h"
 #include "rest/static_files.h"
@@ -35,6 +36,7 @@ bool is_local_client(std::string_view address) {
 WebModule::WebModule(RestServices services)
     : services_(services),
       root_(services.environment.program_dir),
+      regional_(common::regional_settings(services.environment.settings).format),
       datasnap_("datasnap", ResultForm::Envelope, services),
       api_("api", ResultForm::BareValue, services) {}
 
@@ -70,7 +72,9 @@ http::Response WebModule::route(const http::Request& request) const {
 
 http::Response WebModule::page(const char* template_name, const http::Request& request, bool local) const {
   const std::string* host = request.header("Host");
-  PageValues values{host ? *host : std::string(), request.local_port, local};
+  const db::DateTime now = db::local_now();
+  PageValues values{host ? *host : std::string(), request.local_port, local,
+                    db::format_date(now, regional_) + " " + db::format_time(now, regional_)};
   return html_page(root_ / "templates" / template_name, values);
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "db/regional.h"
 #include "http/message.h"
 #include "rest/rest_dispatcher.h"
 
@@ -33,6 +34,7 @@ class WebModule {
 
   RestServices services_;
   std::filesystem::path root_;
+  db::FormatSettings regional_;  // the host's format of the pages' server time
   RestDispatcher datasnap_;
   RestDispatcher api_;
 };

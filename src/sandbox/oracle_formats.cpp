@@ -62,14 +62,8 @@ int day_of_year(const db::DateTime& dt) {
 std::string number(int value, int width, bool fill) { return fill ? fmt::format("{:0{}}", value, width) : std::to_string(value); }
 
 db::DateTime today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  db::DateTime dt;
-  dt.year = local.tm_year + 1900;
-  dt.month = local.tm_mon + 1;
-  dt.day = 1;
-  return dt;
+  const db::DateTime now = db::local_now();
+  return {now.year, now.month, 1};
 }
 
 [[noreturn]] void bad_date(const std::string& code_and_text) { throw FormatError(code_and_text); }

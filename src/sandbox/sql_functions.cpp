@@ -389,11 +389,7 @@ void last_day(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  result_date(ctx, db::DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                                local.tm_sec, 0});
+  result_date(ctx, db::local_now());
 }
 
 // ---- the session -----------------------------------------------------------------------------

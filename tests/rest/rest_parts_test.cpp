@@ -114,8 +114,9 @@ TEST(PercentDecoding, Cases) {
 }
 
 TEST(PageTags, ReplacedByNameInAnyCase) {
-  PageValues values{"servidor:8080", 8080, false};
+  PageValues values{"servidor:8080", 8080, false, "31/05/2024 08:30:00"};
   EXPECT_EQ(fill_page_tags("<#HOST>-<#port x=\"1\">-<#nada>-<#loginRequired>", values), "servidor:8080-8080--true");
+  EXPECT_EQ(fill_page_tags("<#ServerTime>", values), "31/05/2024 08:30:00");
   EXPECT_EQ(fill_page_tags("a <# sem nome> b <#serverfunctioninvoker>", values), "a  b ");
   EXPECT_EQ(fill_page_tags("sem fim <#host", values), "sem fim <#host");
   values.local_client = true;
