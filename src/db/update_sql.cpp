@@ -1,9 +1,20 @@
 #include "db/update_sql.h"
 
 #include "db/driver.h"
+#include "db/names.h"
 
 namespace varonte::db {
 namespace {
+
+// A column named by a reserved word of the SQL language (e.g. DEFAULT) is written quoted.
+std::string column(const std::string& name) {
+  static const char* const reserved[] = {"ACCESS", "AUDIT", "COMMENT", "DATE", "DEFAULT", "FILE", "GROUP", "LEVEL",
+                                         "MODE", "NUMBER", "ORDER", "RESOURCE", "ROW", "ROWID", "SESSION", "SIZE",
+                                         "START", "UID", "USER"};
+  for (const char* word : reserved)
+    if (same_name(name, word)) return "\"" + name + "\"";
+  return name;
+}
 
 // " WHERE ..." locating the row by its values as read.
 std::string where_clause(const std::string& table, const std::vector<FieldDef>& fields,
@@ -16,9 +27,9 @@ std::string where_clause(const std::string& table, const std::vector<FieldDef>& 
     if (!is_column(fields[i]) || !fields[i].has(locating)) continue;
     sql += sql.empty() ? " WHERE " : " AND ";
     if (is_null(as_read[i])) {
-      sql += fields[i].name + " IS NULL";
+      sql += column(fields[i].name) + " IS NULL";
     } else {
-      sql += fields[i].name + " = :OLD_" + fields[i].name;
+      sql += column(fields[i].name) + " = :OLD_" + fields[i].name;
       binds.emplace_back("OLD_" + fields[i].name, as_read[i]);
     }
   }
@@ -36,7 +47,7 @@ WriteStatement insert_statement(const std::string& table, const std::vector<Fiel
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!is_column(fields[i]) || !fields[i].has(Update) || is_null(values[i])) continue;
     if (!columns.empty()) columns += ", ", binds += ", ";
-    columns += fields[i].name;
+    columns += column(fields[i].name);
     binds += ":" + fields[i].name;
     out.binds.emplace_back(fields[i].name, values[i]);
   }
@@ -52,7 +63,7 @@ std::optional<WriteStatement> update_statement(const std::string& table, const s
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!is_column(fields[i]) || !fields[i].has(Update) || values[i] == as_read[i]) continue;
     if (!assignments.empty()) assignments += ", ";
-    assignments += fields[i].name + " = :" + fields[i].name;
+    assignments += column(fields[i].name) + " = :" + fields[i].name;
     out.binds.emplace_back(fields[i].name, values[i]);
   }
   if (assignments.empty()) return std::nullopt;

@@ -9,7 +9,8 @@
 // INSERT lists the written fields (Update flag) that hold a value, in field order; UPDATE sets
 // the written fields whose value changed. Rows are located by the values as read of the Key
 // fields, or, without any Key field, of all Where fields; a null read value is matched with
-// "NAME IS NULL" (no bind). Conditions are joined with " AND ".
+// "NAME IS NULL" (no bind). Conditions are joined with " AND ". A column named by a reserved
+// word is written quoted ("DEFAULT"); its bind keeps the plain name (:DEFAULT).
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,38 +1,18 @@
 #pragma once
-// Small pieces the TEstoqueAPI resources share: filling a row from the
-// request body, the integration identifier as text and the current date.
-#include <string>
-#include <string_view>
-
-#include "common/field_declarations.h"
-#include "db/row_set.h"
-#include "db/value.h"
-#include "json/value.h"
+// The row helpers of the integration services (common/row_values.h) under the inventory's names.
+#include "common/row_values.h"
 
 namespace varonte::inventory {
 
+using common::copy_when_not_null;
 using common::date_time;
 using common::decimal;
+using common::fill_row;
+using common::integer_text;
 using common::text;
-
-// Fills the current row (a new one on an empty set) from the body and posts it. Without a body
-// the conversion fails with "JSON Value Uninformed.".
-void fill_row(db::RowSet& row, const json::Value* body);
-
-// A key field as integer text ("1000"), the form of the integration identifiers.
-std::string integer_text(const db::Field& field);
-
-// The current local date, without time.
-db::DateTime today();
-
-// Sets `target` to the value of `source` when `source` is not null.
-void copy_when_not_null(db::RowSet& row, const char* source, const char* target);
-
-// The current row's value of a field, or null (empty text) when the set is closed or has no rows.
-db::Value value_of(db::RowSet& set, const char* field);
-std::string text_of(db::RowSet& set, const char* field);
-
-// Without leading and trailing blanks.
-std::string trimmed(std::string_view text);
+using common::text_of;
+using common::today;
+using common::trimmed;
+using common::value_of;
 
 }  // namespace varonte::inventory

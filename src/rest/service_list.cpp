@@ -1,3 +1,4 @@
+#include "commercial/comercial_api.h"
 #include "inventory/estoque_api.h"
 #include "rest/server_container.h"
 #include "rest/tvaronte.h"
@@ -10,7 +11,7 @@ namespace varonte::rest {
 void register_services(ServiceRegistry& registry) {
   registry.add_class("TVaronteApi", Lifetime::Session);
   add_tvaronte_methods(registry.add_class("TVaronte", Lifetime::Invocation));
-  registry.add_class("TComercialAPI", Lifetime::Invocation);
+  commercial::add_comercial_api_methods(registry.add_class("TComercialAPI", Lifetime::Invocation));
   inventory::add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));
   registry.add_class("TContabilAPI", Lifetime::Session);
   registry.add_class("TProducaoAPI", Lifetime::Session);

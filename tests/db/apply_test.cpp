@@ -274,5 +274,30 @@ TEST_F(ApplyTest, QueryWithoutCachedUpdatesCannotApply) {
   EXPECT_THROW(q.apply_updates(), DataError);
 }
 
+// A column named by a reserved word is quoted where it is written or locates the row.
+TEST_F(ApplyTest, ReservedWordColumnsAreQuoted) {
+  conn->execute("create table categoria (id NUMBER(38), \"DEFAULT\" NUMBER(1), unique (id))");
+  Query q(*conn, {.sql = {"select c.id, c.\"DEFAULT\"", "  from main.categoria c"},
+                  .fields = {{"ID", FieldKind::FmtBcd, 38, Update | Key}, {"DEFAULT", FieldKind::FmtBcd, 1, Update | Where}},
+                  .cached_updates = true});
+  q.open();
+  q.append();
+  q["ID"].set_integer(1);
+  q["DEFAULT"].set_integer(1);
+  q.post();
+  log.clear();
+  EXPECT_EQ(q.apply_updates(), 0);
+  q.edit();
+  q["DEFAULT"].set_integer(0);
+  q.post();
+  EXPECT_EQ(q.apply_updates(), 0);
+  EXPECT_EQ(applied(), (std::vector<std::string>{
+                           "INSERT INTO main.categoria (ID, \"DEFAULT\") VALUES (:ID, :DEFAULT)",
+                           "UPDATE main.categoria SET \"DEFAULT\" = :DEFAULT WHERE ID = :OLD_ID"}));
+  Query check(*conn, {.sql = {"select \"DEFAULT\" d from categoria where id = 1"}});
+  check.open();
+  EXPECT_EQ(check["D"].as_integer(), 0);
+}
+
 }  // namespace
 }  // namespace varonte::db

@@ -1,10 +1,10 @@
-#include "inventory/row_values.h"
+#include "common/row_values.h"
 
 #include <ctime>
 
 #include "common/converter.h"
 
-namespace varonte::inventory {
+namespace varonte::common {
 
 void fill_row(db::RowSet& row, const json::Value* body) {
   if (body) common::RecordFromJSONObject(row, *body);
@@ -38,4 +38,4 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
-}  // namespace varonte::inventory
+}  // namespace varonte::common
