@@ -22,6 +22,8 @@ constexpr std::size_t kReadChunk = 8 * 1024;
 // How long a connection closed after an answer keeps reading what the client still sends, so
 // that the client receives the answer instead of a reset.
 constexpr int kLingerSeconds = 2;
+// The most plain text one TLS record carries.
+constexpr std::size_t kTlsRecordBytes = 16 * 1024;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 std::string address_text(const asio::ip::address& address) {
@@ -34,12 +36,24 @@ std::string address_text(const asio::ip::address& address) {
 
 }  // namespace
 
-Connection::Connection(IoLoop& loop, asio::ip::tcp::socket socket)
+Connection::Connection(IoLoop& loop, asio::ip::tcp::socket socket, std::shared_ptr<asio::ssl::context> tls)
     : loop_(loop),
       socket_(std::move(socket)),
+      tls_context_(std::move(tls)),
       executor_(socket_.get_executor()),
       buffer_(loop.shared().options.max_header_bytes + kReadChunk),
-      reader_({loop.shared().options.max_header_bytes, loop.shared().options.max_body_bytes}) {}
+      reader_({loop.shared().options.max_header_bytes, loop.shared().options.max_body_bytes}) {
+  if (tls_context_) tls_.emplace(socket_, *tls_context_);
+}
+
+template <class Operation>
+void Connection::on_stream(Operation&& operation) {
+  if (tls_) {
+    operation(*tls_);
+  } else {
+    operation(socket_);
+  }
+}
 
 void Connection::start(IoLoop::Registry::iterator registration) {
   registration_ = registration;
@@ -50,10 +64,19 @@ void Connection::start(IoLoop::Registry::iterator registration) {
   if (!ignored) request_.local_port = local.port();
   socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
   socket_.non_blocking(true, ignored);  // lets a worker write an answer without waiting
-  // A new connection must bring its first request within the read timeout.
+  // A new connection must finish the handshake and bring its first request within the read timeout.
   request_started_ = true;
   expire_in(loop_.shared().options.read_timeout_seconds);
+  if (tls_) return handshake();
   read_more();
+}
+
+void Connection::handshake() {
+  tls_->async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](const error_code& error) {
+    if (self->phase_ == Phase::closed) return;
+    if (error) return self->close();
+    self->read_more();
+  });
 }
 
 void Connection::expire_in(int seconds) {
@@ -71,10 +94,12 @@ void Connection::on_server_stop() {
 void Connection::read_more() {
   const std::size_t room = buffer_.max_size() - buffer_.size();
   if (room == 0) return answer_failure(400);
-  socket_.async_read_some(buffer_.prepare(std::min(room, kReadChunk)),
-                          [self = shared_from_this()](const error_code& error, std::size_t bytes) {
-                            self->on_read(error, bytes);
-                          });
+  on_stream([&](auto& stream) {
+    stream.async_read_some(buffer_.prepare(std::min(room, kReadChunk)),
+                           [self = shared_from_this()](const error_code& error, std::size_t bytes) {
+                             self->on_read(error, bytes);
+                           });
+  });
 }
 
 void Connection::on_read(const error_code& error, std::size_t bytes) {
@@ -104,12 +129,14 @@ void Connection::parse_buffered() {
 
 void Connection::send_continue() {
   continue_sent_ = true;
-  asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
-                    [self = shared_from_this()](const error_code& error, std::size_t) {
-                      if (self->phase_ == Phase::closed) return;
-                      if (error || self->loop_.stopping()) return self->close();
-                      self->read_more();
-                    });
+  on_stream([&](auto& stream) {
+    asio::async_write(stream, asio::buffer(kContinue.data(), kContinue.size()),
+                      [self = shared_from_this()](const error_code& error, std::size_t) {
+                        if (self->phase_ == Phase::closed) return;
+                        if (error || self->loop_.stopping()) return self->close();
+                        self->read_more();
+                      });
+  });
 }
 
 void Connection::dispatch() {
@@ -145,10 +172,12 @@ void Connection::run_handler() {
 
 // Runs on the worker thread right after the handler, while the I/O thread leaves the socket
 // alone: most answers fit into the socket's send buffer at once, so the client gets its answer
-// without waiting for the I/O thread. What does not fit is left to the I/O thread.
+// without waiting for the I/O thread. What does not fit is left to the I/O thread, and so is all
+// of an answer over TLS, whose records cannot be written in part.
 void Connection::send_what_fits() {
   prepare_head();
   written_ = 0;
+  if (tls_) return;
   error_code error;  // would_block, or a failure that the I/O thread meets again
   written_ = socket_.write_some(unsent(), error);
 }
@@ -183,10 +212,27 @@ std::array<asio::const_buffer, 2> Connection::unsent() const {
 void Connection::write_rest() {
   phase_ = Phase::writing;
   expire_in(loop_.shared().options.read_timeout_seconds);
+  if (tls_) return write_over_tls();
   const auto rest = unsent();
   if (asio::buffer_size(rest) == 0) return on_written({});
   asio::async_write(socket_, rest, [self = shared_from_this()](const error_code& error, std::size_t) {
     self->on_written(error);
+  });
+}
+
+// The TLS stream is given one buffer per write (it would end a write of several buffers early):
+// the head together with a small body, so that most answers go out as one record, or the head
+// and then the body.
+void Connection::write_over_tls() {
+  if (!head_only_ && head_.size() + response_.body.size() <= kTlsRecordBytes) {
+    head_ += response_.body;
+    response_.body.clear();
+  }
+  asio::async_write(*tls_, asio::buffer(head_), [self = shared_from_this()](const error_code& error, std::size_t) {
+    if (self->phase_ == Phase::closed) return;
+    if (error || self->head_only_ || self->response_.body.empty()) return self->on_written(error);
+    asio::async_write(*self->tls_, asio::buffer(self->response_.body),
+                      [self](const error_code& error, std::size_t) { self->on_written(error); });
   });
 }
 
@@ -212,10 +258,14 @@ void Connection::wait_for_request() {
 
 void Connection::linger() {
   if (loop_.stopping()) return close();
-  error_code ignored;
-  socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
   phase_ = Phase::draining;
   expire_in(std::min(kLingerSeconds, loop_.shared().options.read_timeout_seconds));
+  if (tls_) {
+    // The close notification, then the client's own, or its end of the connection.
+    return tls_->async_shutdown([self = shared_from_this()](const error_code&) { self->close(); });
+  }
+  error_code ignored;
+  socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
   drain();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// One client connection: reads requests, hands each whole request to a worker thread, writes
+// One client connection, plain or over TLS: reads requests, hands each whole request to a worker thread, writes
 // the answer, and enforces the read, idle and write deadlines. Internal to the HTTP server;
 // everything runs on the connection's I/O thread except the handler call and the first attempt
 // to send its answer, which run on a worker thread while the I/O thread leaves the connection
@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
 #include "http/io_loop.h"
 #include "http/message.h"
@@ -25,7 +28,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
  public:
   using Clock = std::chrono::steady_clock;
 
-  Connection(IoLoop& loop, boost::asio::ip::tcp::socket socket);
+  // With a TLS context the connection begins with the server's side of the handshake.
+  Connection(IoLoop& loop, boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls);
 
   void start(IoLoop::Registry::iterator registration);
   // The server stops: drop the connection unless a request is being handled or answered.
@@ -36,6 +40,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   enum class Phase { reading, handling, writing, draining, closed };
 
+  // Runs operation on the TLS stream, or on the socket itself for plain HTTP.
+  template <class Operation>
+  void on_stream(Operation&& operation);
+  void handshake();
   void read_more();
   void on_read(const boost::system::error_code& error, std::size_t bytes);
   void parse_buffered();
@@ -48,6 +56,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void prepare_head();
   std::array<boost::asio::const_buffer, 2> unsent() const;
   void write_rest();
+  void write_over_tls();
   void on_written(const boost::system::error_code& error);
   void wait_for_request();
   void linger();
@@ -57,6 +66,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   IoLoop& loop_;
   boost::asio::ip::tcp::socket socket_;
+  std::shared_ptr<boost::asio::ssl::context> tls_context_;  // outlives tls_
+  std::optional<boost::beast::ssl_stream<boost::asio::ip::tcp::socket&>> tls_;
   boost::asio::any_io_executor executor_;
   IoLoop::Registry::iterator registration_;
   boost::beast::flat_buffer buffer_;

@@ -38,9 +38,9 @@ void IoLoop::join() {
   if (thread_.joinable()) thread_.join();
 }
 
-void IoLoop::adopt(boost::asio::ip::tcp::socket socket) {
+void IoLoop::adopt(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls) {
   if (stopping_) return;  // the socket closes as it goes out of scope
-  auto connection = std::make_shared<Connection>(*this, std::move(socket));
+  auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(tls));
   connections_.push_back(connection);
   connection->start(std::prev(connections_.end()));
 }

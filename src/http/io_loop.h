@@ -15,6 +15,10 @@
 
 #include "http/server.h"
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace varonte::http {
 
 class Connection;
@@ -46,8 +50,9 @@ class IoLoop {
   // Waits until the loop has ended after begin_stop().
   void join();
 
-  // Starts serving a socket accepted for this loop; runs on the loop's thread.
-  void adopt(boost::asio::ip::tcp::socket socket);
+  // Starts serving a socket accepted for this loop, over TLS with that context when one is given;
+  // runs on the loop's thread.
+  void adopt(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls);
   // Closes the connections waiting for a request now and the others once their answer is
   // written; the loop ends when none is left. Callable from any thread.
   void begin_stop();

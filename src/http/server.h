@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "http/message.h"
 
@@ -26,6 +29,40 @@ struct ServerOptions {
   int idle_timeout_seconds = 60;           // keep-alive connection without a request
 };
 
+// The lowest protocol version the HTTPS listener accepts; older ones are refused at the handshake.
+enum class TlsVersion { tls1_2, tls1_3 };
+
+struct TlsSettings {
+  std::string certificate_file;  // PEM: the server's certificate, then any intermediate ones
+  std::string key_file;          // PEM: its private key, not encrypted
+  TlsVersion min_version = TlsVersion::tls1_2;
+};
+
+// A certificate or key that cannot be used; what() names the file and the reason, never the key.
+class TlsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the server listens: plain HTTP, HTTPS or both, on one address; port 0 picks a free port.
+struct Listeners {
+  std::string address = "0.0.0.0";
+  std::optional<std::uint16_t> plain_port;
+  std::optional<std::uint16_t> tls_port;  // needs Server::use_tls first
+};
+
+// A listener that cannot be opened: the system's error and the port that was asked for.
+class ListenError : public std::system_error {
+ public:
+  ListenError(std::error_code code, std::uint16_t port) : std::system_error(code), port_(port) {}
+  std::uint16_t port() const { return port_; }
+
+ private:
+  std::uint16_t port_;
+};
+
+// Both listeners share everything behind them: the handler, the worker threads, the limits and
+// the count of requests in progress.
 class Server {
  public:
   Server(Handler handler, ServerOptions options = {});
@@ -33,15 +70,24 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Listens on all local addresses (or the given one) on that port; port 0 picks a free port.
-  // Throws std::system_error when the port cannot be bound. Does nothing when already active.
+  // Plain HTTP on that address and port (start({address, port})).
   void start(std::uint16_t port, const std::string& address = "0.0.0.0");
+  // Opens the listeners. Throws ListenError when a port cannot be bound (nothing is then served)
+  // and TlsError when an HTTPS port is asked for before use_tls. Does nothing when already active.
+  void start(const Listeners& listeners);
+  // Reads the certificate chain and key of the HTTPS listener; from now on new connections
+  // use them, also while serving. Throws TlsError (the certificate in use stays) when they cannot
+  // be used together.
+  void use_tls(const TlsSettings& settings);
+  // Reads the files of the last use_tls again, for a certificate replaced in place.
+  void reload_tls();
   // Closes the listener and all connections; requests being handled finish and are answered
   // first. Returns when nothing of the server runs any more; start() may be called again.
   // Must not be called from a handler.
   void stop();
   bool active() const;
-  std::uint16_t port() const;  // the bound port while active
+  std::uint16_t port() const;      // the bound plain HTTP port while active, else 0
+  std::uint16_t tls_port() const;  // the bound HTTPS port while active, else 0
 
  private:
   struct Impl;

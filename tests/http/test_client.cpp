@@ -1,6 +1,7 @@
 #include "test_client.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -44,6 +45,23 @@ TestClient::TestClient(std::uint16_t port, const std::string& host) {
   socket_.connect({asio::ip::make_address(host), port});
 }
 
+TestClient::TestClient(std::uint16_t port, asio::ssl::context& tls, const std::string& host) : TestClient(port, host) {
+  tls_.emplace(socket_, tls);
+  const auto error = run([&](auto handler) {
+    tls_->async_handshake(asio::ssl::stream_base::client, [handler](const error_code& e) mutable { handler(e, 0); });
+  }, kOperationLimit);
+  if (error) throw boost::system::system_error(error, "TLS handshake");
+}
+
+template <class Operation>
+void TestClient::on_stream(Operation&& operation) {
+  if (tls_) {
+    operation(*tls_);
+  } else {
+    operation(socket_);
+  }
+}
+
 template <class Start>
 error_code TestClient::run(Start start, std::chrono::milliseconds limit) {
   error_code result = asio::error::timed_out;
@@ -66,15 +84,16 @@ error_code TestClient::run(Start start, std::chrono::milliseconds limit) {
 
 void TestClient::send(std::string_view bytes) {
   error_code ignored;
-  asio::write(socket_, asio::buffer(bytes.data(), bytes.size()), ignored);
+  on_stream([&](auto& stream) { asio::write(stream, asio::buffer(bytes.data(), bytes.size()), ignored); });
 }
 
 Answer TestClient::read_answer(bool head) {
   beast_http::response_parser<beast_http::string_body> parser;
   parser.skip(head);
   parser.body_limit(64 * 1024 * 1024);
-  const auto error = run([&](auto handler) { beast_http::async_read(socket_, buffer_, parser, handler); },
-                         kOperationLimit);
+  const auto error = run(
+      [&](auto handler) { on_stream([&](auto& stream) { beast_http::async_read(stream, buffer_, parser, handler); }); },
+      kOperationLimit);
   Answer answer;
   if (error) return answer;
   const auto& message = parser.get();
@@ -96,7 +115,9 @@ bool TestClient::wait_until_closed(std::chrono::milliseconds limit) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     buffer_.clear();
-    const auto error = run([&](auto handler) { socket_.async_read_some(buffer_.prepare(4096), handler); }, left);
+    const auto error = run(
+        [&](auto handler) { on_stream([&](auto& stream) { stream.async_read_some(buffer_.prepare(4096), handler); }); },
+        left);
     if (error == asio::error::timed_out) return false;
     if (error) return true;
   }
@@ -113,9 +134,11 @@ std::string TestClient::read_all(std::chrono::milliseconds limit) {
     std::size_t got = 0;
     const auto error = run(
         [&](auto handler) {
-          socket_.async_read_some(asio::buffer(chunk), [&got, handler](const error_code& e, std::size_t n) mutable {
-            got = n;
-            handler(e, n);
+          on_stream([&](auto& stream) {
+            stream.async_read_some(asio::buffer(chunk), [&got, handler](const error_code& e, std::size_t n) mutable {
+              got = n;
+              handler(e, n);
+            });
           });
         },
         left);

@@ -1,8 +1,9 @@
 #pragma once
-// A minimal HTTP client over a real socket for the server tests: sends raw bytes, reads one
-// answer at a time, and never waits longer than a few seconds for anything.
+// A minimal HTTP client over a real socket, plain or TLS, for the server tests: sends raw bytes,
+// reads one answer at a time, and never waits longer than a few seconds for anything.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,8 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
 namespace varonte::http::testing {
@@ -26,6 +29,8 @@ struct Answer {
 class TestClient {
  public:
   explicit TestClient(std::uint16_t port, const std::string& host = "127.0.0.1");
+  // Over TLS with that context; throws boost::system::system_error when the handshake fails.
+  TestClient(std::uint16_t port, boost::asio::ssl::context& tls, const std::string& host = "127.0.0.1");
 
   void send(std::string_view bytes);
   // Reads one answer; for an answer to HEAD pass head = true (no body follows).
@@ -40,9 +45,13 @@ class TestClient {
  private:
   template <class Start>
   boost::system::error_code run(Start start, std::chrono::milliseconds limit);
+  // Runs operation on the TLS stream, or on the socket itself.
+  template <class Operation>
+  void on_stream(Operation&& operation);
 
   boost::asio::io_context io_;
   boost::asio::ip::tcp::socket socket_{io_};
+  std::optional<boost::asio::ssl::stream<boost::asio::ip::tcp::socket&>> tls_;
   boost::beast::flat_buffer buffer_;
 };
 

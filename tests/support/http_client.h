@@ -31,6 +31,7 @@ struct HttpCall {
   Headers headers{};
   std::optional<std::pair<std::string, std::string>> basic_auth{};  // user, password
   long timeout_ms = 30000;  // whole call, connection included
+  std::string ca_file{};    // https: the certificate (PEM) to trust, checked with the host name
 };
 
 // One call over a new connection. Throws std::runtime_error when no answer arrives (connection
