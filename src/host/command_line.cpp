@@ -101,6 +101,18 @@ Headless options (--port and --database take precedence over the file's [Server]
   --database ALIAS   database alias of every new session; default: Database, else HOMO_VERDALIS
   --config FILE      configuration file; default: config.ini in the working directory
 
+HTTPS in headless mode, from the configuration file's [Server] section:
+  TlsPort=N          also serve HTTPS on port N (0: any free port); default: no HTTPS
+  TlsCertificate=F   PEM file: the server's certificate, then any intermediate ones
+  TlsKey=F           PEM file: its private key, not encrypted (readable by this user only)
+  TlsMinVersion=V    lowest TLS version accepted: 1.2 (default) or 1.3
+  PlainHttp=0|1      0 serves HTTPS only, without the plain HTTP port; default 1
+  Relative file names are taken from the configuration file's folder.
+
+Signals in headless mode: SIGINT or SIGTERM stop serving once the requests in progress are
+answered; SIGHUP reads TlsCertificate and TlsKey again (a pair that cannot be used is reported
+and the one in use stays).
+
 sql options:
   --config FILE      configuration file; default: config.ini in the working directory
   --database ALIAS   database alias; default: its [Server] Database
@@ -109,7 +121,8 @@ sql options:
 
 Options take their value as the next argument; headless options also after '=' (--port=9000).
 
-Exit status: 0 success, 1 failure (configuration, port in use, database error), 2 bad command line.
+Exit status: 0 success, 1 failure (configuration, certificate or key, port in use, database error),
+2 bad command line.
 )";
 }
 

@@ -20,7 +20,7 @@ void HostController::start_server(const std::string& port_text) {
   if (server_.active()) return;
   std::uint16_t port = parse_port(port_text);
   try {
-    listen_on_all_addresses(server_, port);
+    listen_on_all_addresses(server_, {.address = {}, .plain_port = port, .tls_port = std::nullopt});
   } catch (const std::system_error& e) {
     throw StartError(bind_error_message(port, e));
   }

@@ -4,14 +4,16 @@
 
 namespace varonte::host {
 
-void listen_on_all_addresses(http::Server& server, std::uint16_t port) {
+void listen_on_all_addresses(http::Server& server, http::Listeners ports) {
   try {
-    server.start(port, "::");
+    ports.address = "::";
+    server.start(ports);
   } catch (const std::system_error& e) {
     const bool no_ipv6 = e.code() == std::errc::address_family_not_supported ||
                          e.code() == std::errc::address_not_available;
     if (!no_ipv6) throw;
-    server.start(port, "0.0.0.0");
+    ports.address = "0.0.0.0";
+    server.start(ports);
   }
 }
 

@@ -6,8 +6,8 @@
 
 namespace varonte::host {
 
-// One dual-stack socket for IPv6 and IPv4 clients; IPv4 alone on a machine without IPv6.
-// Throws std::system_error when the port cannot be bound.
-void listen_on_all_addresses(http::Server& server, std::uint16_t port);
+// One dual-stack socket per port for IPv6 and IPv4 clients; IPv4 alone on a machine without
+// IPv6. The address of ports is not used. Throws http::ListenError when a port cannot be bound.
+void listen_on_all_addresses(http::Server& server, http::Listeners ports);
 
 }  // namespace varonte::host

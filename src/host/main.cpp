@@ -36,7 +36,9 @@ int run_headless(const HeadlessOptions& options, const std::string& program) {
   ServiceCore core(program, settings.config_file, settings.database);
   varonte::http::Server server(core.handler());
   std::cout << "Varonte API, database " << settings.database << std::endl;
-  return serve_until_stopped(server, settings.port, stop_signals, std::cout, std::cerr);
+  std::optional<varonte::http::TlsSettings> tls;
+  if (settings.tls_port) tls = settings.tls;
+  return serve_until_stopped(server, settings.listeners(), tls, stop_signals, std::cout, std::cerr);
 }
 
 int run_window(int argc, char** argv, const std::string& program) {

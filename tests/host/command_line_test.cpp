@@ -79,10 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--headless=yes"}, "--headless takes no value"},
         UsageCase{{"--headless", "sql"}, "sql must be the first argument"}));
 
-TEST(HelpText, NamesEveryOption) {
+TEST(HelpText, NamesEveryOptionAndSetting) {
   std::string help = help_text();
   for (const char* option : {"--headless", "--port", "--database", "--config", "--help", "--version", "sql",
-                             "--user", "VARONTE_PASSWORD"})
+                             "--user", "VARONTE_PASSWORD", "TlsPort", "TlsCertificate", "TlsKey",
+                             "TlsMinVersion", "PlainHttp", "SIGHUP"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "support/http_client.h"
+#include "support/test_certificate.h"
 
 namespace varonte::host {
 namespace {
@@ -152,6 +153,84 @@ TEST_F(HeadlessProcess, ExitStatusesOfTheCommandLine) {
     const std::string& text = c.status == 0 ? process->output() : process->errors();
     EXPECT_NE(text.find(c.text), std::string::npos) << text;
   }
+}
+
+// A GET over HTTPS trusting only the given certificate, which must name 127.0.0.1.
+varonte::testing::HttpResult https_get(int port, const std::string& path, const std::string& ca_file,
+                                       const varonte::testing::Headers& headers = {}, const std::string& user = "",
+                                       const std::string& password = "") {
+  varonte::testing::HttpCall call{.url = "https://127.0.0.1:" + std::to_string(port) + path, .headers = headers,
+                                  .ca_file = ca_file};
+  if (!user.empty()) call.basic_auth = {user, password};
+  return varonte::testing::http(call);
+}
+
+int port_in(const std::string& listening_line) {
+  return std::stoi(listening_line.substr(std::string("Listening on port ").size()));
+}
+
+TEST_F(HeadlessProcess, ServesHttpsBesidePlainHttpAndReloadsTheCertificateOnSighup) {
+  write_sandbox_users();
+  auto certificate = varonte::testing::make_test_certificate(dir_);
+  write_config("[Server]\nDatabase=TESTE\nPort=0\nTlsPort=0\nTlsCertificate=server.crt\nTlsKey=server.key\n\n" +
+               sandbox_section("TESTE"));
+  auto server = start({"--headless"});
+  auto plain_line = server->wait_for_line("Listening on port ");
+  auto https_line = server->wait_for_line("Listening on port ");
+  ASSERT_TRUE(plain_line && https_line) << server->errors();
+  ASSERT_NE(https_line->find("(HTTPS)"), std::string::npos) << *https_line;
+  const int plain_port = port_in(*plain_line);
+  const int https_port = port_in(*https_line);
+  EXPECT_EQ(get(plain_port, "/").status, 200);
+
+  // A session opened over HTTPS and a call in it; the password crossed the network encrypted.
+  auto opened = https_get(https_port, "/api/rest/TVaronte/GetDate", certificate.certificate_file, {}, "TESTER", "segredo");
+  ASSERT_EQ(opened.status, 200) << opened.body;
+  ASSERT_NE(opened.header("Pragma"), nullptr);
+  const std::string session = opened.header("Pragma")->substr(0, opened.header("Pragma")->find(','));
+  auto in_session = https_get(https_port, "/api/rest/TVaronte/GetDate", certificate.certificate_file, {{"Pragma", session}});
+  EXPECT_EQ(in_session.status, 200) << in_session.body;
+  EXPECT_EQ(https_get(https_port, "/", certificate.certificate_file).status, 200);
+
+  // The certificate is replaced in place and read again on SIGHUP.
+  fs::create_directories(dir_ / "next");
+  auto next = varonte::testing::make_test_certificate(dir_ / "next");
+  const std::string old_certificate = (dir_ / "old.crt").string();
+  fs::copy_file(certificate.certificate_file, old_certificate);
+  fs::copy_file(next.certificate_file, certificate.certificate_file, fs::copy_options::overwrite_existing);
+  fs::copy_file(next.key_file, certificate.key_file, fs::copy_options::overwrite_existing);
+  server->send_signal(SIGHUP);
+  ASSERT_TRUE(server->wait_for_line("TLS certificate reloaded")) << server->errors();
+  EXPECT_EQ(https_get(https_port, "/", next.certificate_file).status, 200);
+  EXPECT_THROW(https_get(https_port, "/", old_certificate), std::runtime_error);
+
+  server->send_signal(SIGTERM);
+  EXPECT_EQ(server->wait_exit(), 0) << server->errors();
+}
+
+TEST_F(HeadlessProcess, HttpsOnlyLeavesThePlainPortAloneAndAWrongKeyStopsTheStart) {
+  auto certificate = varonte::testing::make_test_certificate(dir_);
+  auto other = varonte::testing::make_test_certificate(dir_, "other");
+  // With PlainHttp=0 the configured Port is not bound, so one held by another socket does no harm.
+  PortHolder plain;
+  write_config("[Server]\nPort=" + std::to_string(plain.port()) +
+               "\nPlainHttp=0\nTlsPort=0\nTlsCertificate=server.crt\nTlsKey=server.key\nTlsMinVersion=1.3\n");
+  auto server = start({"--headless"});
+  auto line = server->wait_for_line("Listening on port ");
+  ASSERT_TRUE(line) << server->errors();
+  EXPECT_NE(line->find("(HTTPS)"), std::string::npos) << *line;
+  EXPECT_EQ(https_get(port_in(*line), "/", certificate.certificate_file).status, 200);
+  server->send_signal(SIGTERM);
+  EXPECT_EQ(server->wait_exit(), 0) << server->errors();
+  EXPECT_EQ(server->output().find("Listening on port " + std::to_string(plain.port())), std::string::npos);
+
+  write_config("[Server]\nPort=0\nTlsPort=0\nTlsCertificate=server.crt\nTlsKey=other.key\n");
+  auto refused = start({"--headless"});
+  EXPECT_EQ(refused->wait_exit(), 1);
+  EXPECT_NE(refused->errors().find("TLS key 'other.key' does not belong to the certificate 'server.crt'"),
+            std::string::npos)
+      << refused->errors();
+  EXPECT_EQ(refused->output().find("Listening"), std::string::npos);
 }
 
 TEST_F(HeadlessProcess, StopSignalLetsARequestInProgressFinish) {

@@ -139,6 +139,53 @@ TEST(ResolveHeadless, BadPortInTheFileNamesFileAndKey) {
   }
 }
 
+TEST(ResolveHeadless, HttpsSettingsWithFilesBesideTheConfigurationFile) {
+  HeadlessOptions options{.config_file = "/etc/varonte/site.ini"};
+  HeadlessSettings plain = resolve_headless_settings(options, ini_from("[Server]\nPort=8080\n"));
+  EXPECT_TRUE(plain.plain_http);
+  EXPECT_FALSE(plain.tls_port);
+  EXPECT_EQ(plain.listeners().plain_port, 8080);
+  EXPECT_FALSE(plain.listeners().tls_port);
+
+  HeadlessSettings both = resolve_headless_settings(
+      options, ini_from("[Server]\nPort=8080\nTlsPort=8443\nTlsCertificate=tls/chain.pem\nTlsKey=/keys/k.pem\n"));
+  EXPECT_EQ(both.tls_port, 8443);
+  EXPECT_EQ(both.tls.certificate_file, "/etc/varonte/tls/chain.pem");
+  EXPECT_EQ(both.tls.key_file, "/keys/k.pem");
+  EXPECT_EQ(both.tls.min_version, http::TlsVersion::tls1_2);
+  EXPECT_EQ(both.listeners().plain_port, 8080);
+  EXPECT_EQ(both.listeners().tls_port, 8443);
+
+  HeadlessSettings https_only = resolve_headless_settings(
+      options, ini_from("[Server]\nPlainHttp=0\nTlsPort=0\nTlsCertificate=c\nTlsKey=k\nTlsMinVersion=TLSv1.3\n"));
+  EXPECT_FALSE(https_only.listeners().plain_port);
+  EXPECT_EQ(https_only.listeners().tls_port, 0);
+  EXPECT_EQ(https_only.tls.min_version, http::TlsVersion::tls1_3);
+}
+
+TEST(ResolveHeadless, HttpsSettingsThatDoNotFitTogetherNameFileAndKey) {
+  HeadlessOptions options{.config_file = "site.ini"};
+  const std::string files = "TlsCertificate=c.pem\nTlsKey=k.pem\n";
+  struct Case {
+    std::string server_section, message;
+  };
+  for (const Case& c : {
+           Case{"PlainHttp=no\n", "site.ini: [Server] PlainHttp: 'no' is not 0 or 1"},
+           Case{"PlainHttp=0\n" + files, "site.ini: [Server] PlainHttp: 0 needs a TlsPort to serve on"},
+           Case{"TlsPort=443x\n" + files, "site.ini: [Server] TlsPort: '443x' is not a valid integer value"},
+           Case{"TlsPort=8443\nTlsCertificate=c.pem\n", "site.ini: [Server] TlsPort: HTTPS needs TlsCertificate and TlsKey"},
+           Case{"TlsPort=8443\nTlsKey=k.pem\n", "site.ini: [Server] TlsPort: HTTPS needs TlsCertificate and TlsKey"},
+           Case{"TlsPort=8443\nTlsMinVersion=1.1\n" + files, "site.ini: [Server] TlsMinVersion: '1.1' is not 1.2 or 1.3"},
+       }) {
+    try {
+      resolve_headless_settings(options, ini_from("[Server]\n" + c.server_section));
+      ADD_FAILURE() << "accepted " << c.server_section;
+    } catch (const ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 TEST(LoadHeadlessConfig, ExplicitFileMustExistWorkingDirectoryFileMayNot) {
   TempDir dir;
   HeadlessOptions missing{.config_file = dir.path("absent.ini")};

@@ -22,5 +22,6 @@ int main() {
     }
     return response;
   });
-  return host::serve_until_stopped(server, 0, signals, std::cout, std::cerr);
+  return host::serve_until_stopped(server, {.address = {}, .plain_port = 0, .tls_port = std::nullopt}, std::nullopt,
+                                   signals, std::cout, std::cerr);
 }
