@@ -83,14 +83,16 @@ void Query::open() {
 
 void Query::fetch(Statement& statement) {
   const auto& columns = statement.columns();
-  std::vector<FieldDef> fields = def_.fields.empty() ? fields_from_columns(columns) : def_.fields;
+  const bool from_columns = def_.fields.empty();
+  std::vector<FieldDef> fields = from_columns ? fields_from_columns(columns) : def_.fields;
   std::vector<std::size_t> sources;  // kNoColumn for a nested field, which reads no column
   for (const auto& field : fields) {
     if (!is_column(field)) {
       sources.push_back(kNoColumn);
       continue;
     }
-    auto index = column_index(columns, field.name);
+    // A field made from a column reads that column, also when its name was made unique.
+    auto index = from_columns ? std::optional(sources.size()) : column_index(columns, field.name);
     if (!index) throw DataError("Field '" + field.name + "' not found in the result of the query");
     sources.push_back(*index);
   }

@@ -1,5 +1,6 @@
 #include "commercial/comercial_api.h"
 #include "inventory/estoque_api.h"
+#include "livestock/varonte_api.h"
 #include "rest/server_container.h"
 #include "rest/tvaronte.h"
 
@@ -9,7 +10,7 @@ namespace varonte::rest {
 //   add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));
 // with `void add_estoque_api_methods(ServiceClassBuilder)` declared in that folder.
 void register_services(ServiceRegistry& registry) {
-  registry.add_class("TVaronteApi", Lifetime::Session);
+  livestock::add_varonte_api_methods(registry.add_class("TVaronteApi", Lifetime::Session));
   add_tvaronte_methods(registry.add_class("TVaronte", Lifetime::Invocation));
   commercial::add_comercial_api_methods(registry.add_class("TComercialAPI", Lifetime::Invocation));
   inventory::add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));

@@ -87,6 +87,18 @@ TEST_F(QueryTest, FieldsFromResultColumnsWhenNoneDeclared) {
   EXPECT_EQ(q["HISTORICO"].as_string(), "Integração");
 }
 
+// "select *" over a join names a column twice: the second field is made unique and reads its own
+// column.
+TEST_F(QueryTest, RepeatedColumnNamesOfAJoinEachGiveAField) {
+  Query q(*conn, {.sql = {"select a.sequencial, b.sequencial from estoque a, estoque b",
+                          " where b.sequencial = a.sequencial + 1 order by a.sequencial"}});
+  q.open();
+  ASSERT_EQ(q.field_count(), 2u);
+  EXPECT_EQ(q.field(1).name(), "sequencial_1");
+  EXPECT_EQ(q["sequencial"].as_integer(), 1);
+  EXPECT_EQ(q["sequencial_1"].as_integer(), 2);
+}
+
 TEST_F(QueryTest, DeclaredFieldMissingFromResultIsAnError) {
   QueryDef def = movimento();
   def.sql = {"select documento from estoque"};

@@ -4,6 +4,8 @@
 -- Fixed keys stay below 1000, where the sequences start. SCHEMA.md lists the values to try.
 
 CREATE USER SANDBOX IDENTIFIED BY sandbox;
+-- the livestock service's own account ([Livestock] in config.ini)
+CREATE USER INTEGRA_PEC IDENTIFIED BY integrapec;
 
 -- =============================================================================================
 -- Company, configuration, integration parameters
