@@ -1,4 +1,5 @@
 #include "commercial/comercial_api.h"
+#include "fiscal/contabil_api.h"
 #include "inventory/estoque_api.h"
 #include "livestock/varonte_api.h"
 #include "rest/server_container.h"
@@ -14,7 +15,7 @@ void register_services(ServiceRegistry& registry) {
   add_tvaronte_methods(registry.add_class("TVaronte", Lifetime::Invocation));
   commercial::add_comercial_api_methods(registry.add_class("TComercialAPI", Lifetime::Invocation));
   inventory::add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));
-  registry.add_class("TContabilAPI", Lifetime::Session);
+  fiscal::add_contabil_api_methods(registry.add_class("TContabilAPI", Lifetime::Session));
   registry.add_class("TProducaoAPI", Lifetime::Session);
 }
 

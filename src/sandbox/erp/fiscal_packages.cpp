@@ -31,8 +31,44 @@ void require_document(Session& s, const std::string& table, const std::string& k
   if (rows.rows.empty()) refuse(20001, name + " " + plsql::text_of(document) + " não encontrada!");
 }
 
+// An electronic incoming document (one with an access key) enters the company's register of
+// electronic documents once, as origin 'DE' with situation 'A', with one register item per
+// document item; items without their number in the register are numbered in their order.
+void register_incoming(Session& s, const db::Value& document) {
+  const Binds by_document{{"documento", document}};
+  if (s.query("SELECT 1 FROM norda_mat.nota_entrada WHERE sequencial_nota_entrada = :documento "
+              "AND chave_acesso_nfe IS NOT NULL", by_document).rows.empty())
+    return;
+  if (!s.query("SELECT 1 FROM norda_nfe.nota_fiscal WHERE sequencial_nota = :documento AND tipo_documento = 0",
+               by_document).rows.empty())
+    return;
+  const db::Value id = first_value(s.query("SELECT NVL(MAX(id_nota_fiscal), 0) + 1 FROM norda_nfe.nota_fiscal", {}));
+  s.execute("INSERT INTO norda_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota, tipo_documento, codigo_empresa, "
+            "origem, especie, serie, numero_documento, data_emissao, chave_acesso, cnpj_cpf_dest, situacao) "
+            "SELECT :id, n.sequencial_nota_entrada, 0, n.codigo_empresa, 'DE', n.especie, n.serie, n.nota_entrada, "
+            "n.data_emissao, n.chave_acesso_nfe, (SELECT e.cgc FROM norda_fis.empresa e "
+            "WHERE e.codigo_empresa = n.codigo_empresa), 'A' "
+            "FROM norda_mat.nota_entrada n WHERE n.sequencial_nota_entrada = :documento",
+            {{"id", id}, {"documento", document}});
+  Rows items = s.query("SELECT sequencial_item_entrada, id_item_nota, codigo_material FROM norda_mat.item_entrada "
+                       "WHERE sequencial_nota_entrada = :documento ORDER BY sequencial_item_entrada", by_document);
+  std::int64_t number = 0;
+  for (const auto& item : items.rows) {
+    ++number;
+    db::Value item_number = item.at(1);
+    if (db::is_null(item_number)) {
+      item_number = number;
+      s.execute("UPDATE norda_mat.item_entrada SET id_item_nota = :numero WHERE sequencial_item_entrada = :item",
+                {{"numero", item_number}, {"item", item.at(0)}});
+    }
+    s.execute("INSERT INTO norda_nfe.item_nota (id_nota_fiscal, id_item_nota, codigo_material, valor_desconto) "
+              "VALUES (:id, :numero, :material, 0)",
+              {{"id", id}, {"numero", item_number}, {"material", item.at(2)}});
+  }
+}
+
 // Taxation of an incoming document's items (those whose taxation was not changed by hand),
-// then the document's ICMS and IPI totals.
+// then the document's ICMS and IPI totals; an electronic document enters the register.
 void tax_incoming(Session& s, std::vector<db::Value>& args) {
   const db::Value document = number_argument(args, 0);
   require_document(s, "norda_mat.nota_entrada", "sequencial_nota_entrada", document, "Nota de entrada");
@@ -49,6 +85,7 @@ void tax_incoming(Session& s, std::vector<db::Value>& args) {
             "WHERE i.sequencial_nota_entrada = :documento) "
             "WHERE sequencial_nota_entrada = :documento",
             {{"documento", document}});
+  register_incoming(s, document);
 }
 
 // Taxation of an outgoing document's items, then the document's tax totals and, when it has

@@ -259,6 +259,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"p_sequencial_nota_entrada", real(20)}},
                   "SELECT base_icms, valor_icms, valor_ipi FROM norda_mat.nota_entrada WHERE sequencial_nota_entrada = 20",
                   "140,19.2,5"},
+        BlockCase{"electronic_incoming_document_enters_the_register",
+                  {"INSERT INTO norda_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, "
+                   "chave_acesso_nfe) VALUES (21, 1, 55, '35250211222333000181550010000071011000000010')",
+                   "INSERT INTO norda_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                   "codigo_material, valor_total) VALUES (211, 21, 7, 10)",
+                   "INSERT INTO norda_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                   "codigo_material, valor_total) VALUES (212, 21, 8, 10)"},
+                  "begin norda_mat.pkg_tributacao_entrada.gera_tributacao_item(:p_sequencial_nota_entrada); end;",
+                  {{"p_sequencial_nota_entrada", real(21)}},
+                  "SELECT f.tipo_documento, f.origem, f.numero_documento, f.situacao, i.id_item_nota, i.codigo_material, "
+                  "e.id_item_nota FROM norda_nfe.nota_fiscal f, norda_nfe.item_nota i, norda_mat.item_entrada e "
+                  "WHERE f.sequencial_nota = 21 AND i.id_nota_fiscal = f.id_nota_fiscal AND e.sequencial_item_entrada = 212 "
+                  "AND i.codigo_material = 8",
+                  "0,DE,55,A,2,8,2"},
         BlockCase{"coupon_becomes_an_outgoing_document",
                   {"INSERT INTO norda_ven.produto (sequencial_produto, codigo_produto) VALUES (5, '777')",
                    "INSERT INTO norda_pdv.cupom (id_cupom, codigo_empresa, numero_cupom, valor_bruto, valor_liquido, "

@@ -1,0 +1,22 @@
+#include "fiscal/contabil_api.h"
+
+#include "rest/module_context.h"
+
+namespace varonte::fiscal {
+
+TContabilAPI::TContabilAPI(rest::CallContext& call)
+    : frame_(rest::module_context(call), common::ModuleSettings::fiscal()) {}
+
+void add_contabil_api_methods(rest::ServiceClassBuilder builder) {
+  using rest::Arguments;
+  using rest::CallContext;
+  using rest::Param;
+  auto api = [](CallContext& call) -> TContabilAPI& { return call.instance<TContabilAPI>(); };
+  builder.instances<TContabilAPI>()
+      .method("AcceptDocumentoEntrada", {Param::object("jObject")},
+              [=](CallContext& call, const Arguments& args) { return api(call).AcceptDocumentoEntrada(args.object(0)); })
+      .method("CancelDocumentoEntrada", {Param::string("AChave")},
+              [=](CallContext& call, const Arguments& args) { return api(call).CancelDocumentoEntrada(args.string(0)); });
+}
+
+}  // namespace varonte::fiscal

@@ -1,0 +1,36 @@
+#pragma once
+// TContabilAPI: the fiscal and accounting service. One instance per call, connected while it is
+// made with the caller's login; its resources are the incoming fiscal documents
+// ("DocumentoEntrada").
+#include <string>
+
+#include "common/integration_module.h"
+#include "fiscal/fiscal_module.h"
+#include "fiscal/incoming_documents.h"
+#include "fiscal/participants.h"
+#include "fiscal/products.h"
+#include "json/value.h"
+#include "rest/call_context.h"
+#include "rest/service_registry.h"
+
+namespace varonte::fiscal {
+
+class TContabilAPI : public rest::ServiceInstance {
+ public:
+  explicit TContabilAPI(rest::CallContext& call);
+
+  json::Value AcceptDocumentoEntrada(const json::Value* jObject) { return incoming_.AcceptDocumentoEntrada(jObject); }
+  json::Value CancelDocumentoEntrada(const std::string& AChave) { return incoming_.CancelDocumentoEntrada(AChave); }
+
+ private:
+  common::IntegrationModule frame_;
+  FiscalModule module_{frame_};
+  Participants participants_{module_};
+  Products products_{module_};
+  IncomingDocuments incoming_{module_, participants_, products_};
+};
+
+// Declares TContabilAPI's instances and public methods with their parameters.
+void add_contabil_api_methods(rest::ServiceClassBuilder builder);
+
+}  // namespace varonte::fiscal

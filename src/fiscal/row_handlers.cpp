@@ -1,0 +1,12 @@
+#include "fiscal/row_handlers.h"
+
+#include "fiscal/fiscal_values.h"
+
+namespace varonte::fiscal {
+
+void upper_when_not_null(db::RowSet& row, const char* field) {
+  db::Field text = row[field];
+  if (!text.is_null()) text.set_string(upper_text(text.as_string()));
+}
+
+}  // namespace varonte::fiscal

@@ -1,0 +1,17 @@
+#pragma once
+// Row operations of the fiscal handlers: those every service shares, and upper-casing a text
+// field with its accented letters.
+#include <string>
+
+#include "common/row_values.h"
+#include "db/row_set.h"
+
+namespace varonte::fiscal {
+
+using common::copy_when_not_null;
+using common::value_of;
+
+// The text field in upper case (accented letters included), when it is not null.
+void upper_when_not_null(db::RowSet& row, const char* field);
+
+}  // namespace varonte::fiscal
