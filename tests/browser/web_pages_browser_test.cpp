@@ -7,9 +7,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 #include "json/value.h"
 #include "sandbox_server.h"
+#include "support/test_certificate.h"
 #include "webdriver.h"
 
 namespace varonte::testing {
@@ -35,17 +38,28 @@ class WebPagesInBrowser : public ::testing::Test {
     sandbox_ = nullptr;
   }
 
+  // The pages over HTTPS, with a certificate made for the test that the browser accepts.
+  virtual bool over_https() const { return false; }
+
   void SetUp() override {
-    server_ = std::make_unique<SandboxServer>(*sandbox_);
+    std::optional<http::TlsSettings> tls;
+    if (over_https()) {
+      certificate_dir_ = std::filesystem::temp_directory_path() / ("varonte-browser-tls-" + std::to_string(::getpid()));
+      std::filesystem::create_directories(certificate_dir_);
+      auto certificate = make_test_certificate(certificate_dir_);
+      tls = http::TlsSettings{certificate.certificate_file, certificate.key_file};
+    }
+    server_ = std::make_unique<SandboxServer>(*sandbox_, "", nullptr, tls);
     // The page scripts and style sheet, as in the program folder of an installation.
     for (const char* folder : {"js", "css"})
       std::filesystem::copy(std::filesystem::path(VARONTE_PROGRAM_DIR) / folder, server_->dir().path() / folder,
                             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    browser_ = std::make_unique<Browser>();
+    browser_ = std::make_unique<Browser>(over_https());
   }
   void TearDown() override {
     browser_.reset();
     server_.reset();
+    if (!certificate_dir_.empty()) std::filesystem::remove_all(certificate_dir_);
   }
 
   std::string host() const {
@@ -80,7 +94,33 @@ class WebPagesInBrowser : public ::testing::Test {
     browser_->click(browser_->find("#login button"));
   }
 
+  // On the landing page at root: the login form keeps the credentials, the first call through the
+  // JavaScript proxy opens a session with them and the next one goes in that session.
+  void log_in_and_call_twice(const std::string& root) {
+    browser_->open(root);
+    std::string answer = browser_->find("#answer");
+
+    EXPECT_EQ(browser_->text(answer), "");
+    EXPECT_EQ(server_->container().sessions().open_count(), 0u);
+    log_in("frame", "segredo");
+    EXPECT_EQ(text_starting(answer, "Credenciais"), "Credenciais guardadas: a próxima chamada abre a sessão.");
+    call_method("GET TVaronte.GetDate");
+    std::string dated = text_starting(answer, "200\n");
+    ASSERT_TRUE(dated.starts_with("200\n")) << dated;
+    json::Value result = json::parse(dated.substr(4));
+    EXPECT_EQ(json::write(result), json::write(json::Value::object(
+                                       {{"result", json::Value::array({json::Value::string(today())})}})));
+    EXPECT_EQ(server_->container().sessions().open_count(), 1u);
+
+    // The next call, with an argument, goes in the session the first one opened.
+    browser_->script("document.getElementById('answer').textContent = '';");
+    call_method("GET TVaronte.SetEmpresa", "12");
+    EXPECT_EQ(text_starting(answer, "200\n"), "200\n{\"result\":[]}");
+    EXPECT_EQ(server_->container().sessions().open_count(), 1u);
+  }
+
   static SandboxDatabases* sandbox_;
+  std::filesystem::path certificate_dir_;
   std::unique_ptr<SandboxServer> server_;
   std::unique_ptr<Browser> browser_;
 };
@@ -111,26 +151,17 @@ TEST_F(WebPagesInBrowser, LandingPageShowsTheServerAndListsThePublishedMethods) 
 }
 
 TEST_F(WebPagesInBrowser, LoggingInWithTheFormThenCallingAMethodShowsItsAnswer) {
-  browser_->open(server_->url("/"));
-  std::string answer = browser_->find("#answer");
+  log_in_and_call_twice(server_->url("/"));
+}
 
-  EXPECT_EQ(browser_->text(answer), "");
-  EXPECT_EQ(server_->container().sessions().open_count(), 0u);
-  log_in("frame", "segredo");
-  EXPECT_EQ(text_starting(answer, "Credenciais"), "Credenciais guardadas: a próxima chamada abre a sessão.");
-  call_method("GET TVaronte.GetDate");
-  std::string dated = text_starting(answer, "200\n");
-  ASSERT_TRUE(dated.starts_with("200\n")) << dated;
-  json::Value result = json::parse(dated.substr(4));
-  EXPECT_EQ(json::write(result), json::write(json::Value::object(
-                                     {{"result", json::Value::array({json::Value::string(today())})}})));
-  EXPECT_EQ(server_->container().sessions().open_count(), 1u);
+class WebPagesOverHttps : public WebPagesInBrowser {
+ protected:
+  bool over_https() const override { return true; }
+};
 
-  // The next call, with an argument, goes in the session the first one opened.
-  browser_->script("document.getElementById('answer').textContent = '';");
-  call_method("GET TVaronte.SetEmpresa", "12");
-  EXPECT_EQ(text_starting(answer, "200\n"), "200\n{\"result\":[]}");
-  EXPECT_EQ(server_->container().sessions().open_count(), 1u);
+TEST_F(WebPagesOverHttps, LoginFormAndJavaScriptProxyWorkUnchanged) {
+  log_in_and_call_twice(server_->https_url("/"));
+  EXPECT_EQ(browser_->script("return location.protocol;").as_string(), "https:");
 }
 
 TEST_F(WebPagesInBrowser, ServerFunctionsPageOpensForTheLocalClientAndCallsAMethod) {

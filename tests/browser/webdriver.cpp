@@ -67,7 +67,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
   return true;
 }
 
-Browser::Browser() {
+Browser::Browser(bool accept_insecure_certs) {
   for (const char* program : {kChromiumPath, kChromedriverPath}) {
     if (::access(program, X_OK) != 0)
       throw std::runtime_error(std::string(program) +
@@ -122,6 +122,7 @@ Browser::Browser() {
         {{"binary", json::Value::string(kChromiumPath)}, {"args", json::Value::array(std::move(args))}});
     json::Value capabilities = json::Value::object({{"alwaysMatch", json::Value::object({
         {"browserName", json::Value::string("chrome")},
+        {"acceptInsecureCerts", json::Value::boolean(accept_insecure_certs)},
         {"goog:chromeOptions", std::move(options)},
         {"timeouts", json::Value::object({{"implicit", json::Value::number(std::int64_t{5000})},
                                           {"pageLoad", json::Value::number(std::int64_t{20000})},

@@ -20,7 +20,8 @@ inline constexpr const char* kChromedriverPath = "/usr/bin/chromedriver";
 class Browser {
  public:
   // Throws std::runtime_error when chromium or chromedriver is missing or does not start.
-  Browser();
+  // accept_insecure_certs: pages over HTTPS with a certificate no authority signed still open.
+  explicit Browser(bool accept_insecure_certs = false);
   ~Browser();
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;

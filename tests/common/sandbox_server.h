@@ -3,6 +3,7 @@
 // folder is a temporary directory whose config.ini names the sandbox's alias, and new sessions
 // are admitted by a database login.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/ini_file.h"
@@ -15,20 +16,28 @@ using varonte::testing::HttpResult;
 
 class SandboxServer {
  public:
-  // config: extra config.ini lines (e.g. a [Regional] section); more: services of the test.
+  // config: extra config.ini lines (e.g. a [Regional] section); more: services of the test;
+  // tls: serve HTTPS too, with that certificate.
   explicit SandboxServer(const SandboxDatabases& sandbox, const std::string& config = "",
-                         const std::function<void(rest::ServiceRegistry&)>& more = {})
+                         const std::function<void(rest::ServiceRegistry&)>& more = {},
+                         const std::optional<http::TlsSettings>& tls = std::nullopt)
       : config_written_(write_config(dir_, sandbox.alias(), config)),
         container_(environment(dir_, sandbox)),
         server_([this](const http::Request& request) { return container_.handle(request); }) {
     rest::register_services(container_.registry());
     if (more) more(container_.registry());
-    server_.start(0, "127.0.0.1");
+    if (tls) server_.use_tls(*tls);
+    server_.start(http::Listeners{.address = "127.0.0.1", .plain_port = 0,
+                                  .tls_port = tls ? std::optional<std::uint16_t>(0) : std::nullopt});
   }
 
   rest::ServerContainer& container() { return container_; }
   const rest::testing::TemporaryProgramDir& dir() const { return dir_; }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server_.port()) + path; }
+  // With tls given to the constructor.
+  std::string https_url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(server_.tls_port()) + path;
+  }
 
   // A call that opens a new session with these credentials.
   HttpResult call(const std::string& method, const std::string& path, const std::string& body = "",
