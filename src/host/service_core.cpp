@@ -4,6 +4,7 @@
 
 #include "common/ini_file.h"
 #include "db/driver.h"
+#include "db/oracle/oracle_driver.h"
 #include "rest/server_container.h"
 #include "sandbox/sandbox_driver.h"
 
@@ -14,10 +15,12 @@ namespace fs = std::filesystem;
 
 std::shared_ptr<db::Databases> configure_databases(const std::string& program_dir, const std::string& config_file) {
   auto databases = std::make_shared<db::Databases>();
+  const IniFile program_ini = IniFile::load((fs::path(program_dir) / "config.ini").string());
+  const IniFile config_ini = IniFile::load(config_file);
   sandbox::register_sandbox_driver(*databases);
-  std::string program_config = (fs::path(program_dir) / "config.ini").string();
-  databases->configure_from(IniFile::load(program_config), program_dir);
-  databases->configure_from(IniFile::load(config_file), fs::absolute(config_file).parent_path().string());
+  db::oracle::register_oracle_driver(*databases, db::oracle::oracle_section({&program_ini, &config_ini}));
+  databases->configure_from(program_ini, program_dir);
+  databases->configure_from(config_ini, fs::absolute(config_file).parent_path().string());
   return databases;
 }
 

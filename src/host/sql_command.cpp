@@ -10,6 +10,7 @@
 #include "common/deployment_settings.h"
 #include "common/ini_file.h"
 #include "db/driver.h"
+#include "db/oracle/oracle_driver.h"
 #include "json/value.h"
 #include "sandbox/sandbox_driver.h"
 
@@ -117,6 +118,7 @@ int run_sql_command(const std::vector<std::string>& args, std::ostream& out, std
     std::string base_dir = std::filesystem::absolute(options.config).parent_path().string();
     db::Databases databases;
     sandbox::register_sandbox_driver(databases);
+    db::oracle::register_oracle_driver(databases, db::oracle::oracle_section({&ini}));
     databases.configure_from(ini, base_dir);
     std::string alias = options.database.empty() ? ini.get("Server", "Database", "") : options.database;
     if (alias.empty()) throw db::DatabaseError("no database alias: give --database or [Server] Database in " + options.config);

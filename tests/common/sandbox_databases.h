@@ -30,6 +30,7 @@ class SandboxDatabases {
 
   const std::shared_ptr<db::Databases>& databases() const { return databases_; }
   sandbox::SandboxDriver& driver() const { return *driver_; }
+  const std::shared_ptr<sandbox::SandboxDriver>& shared_driver() const { return driver_; }
   const std::string& alias() const { return alias_; }
 
   // The statements the database received since the last call, without the ones of logging in.

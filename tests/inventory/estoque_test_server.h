@@ -8,6 +8,9 @@
 #include <string>
 
 #include "common/sandbox_server.h"
+#ifdef VARONTE_THROUGH_ORACLE
+#include "sandbox_backend.h"
+#endif
 #include "json/value.h"
 
 namespace varonte::inventory::testing {
@@ -20,6 +23,13 @@ class EstoqueApiTest : public ::testing::Test {
  protected:
   static SandboxDatabases& sandbox() {
     static SandboxDatabases databases("ESTOQUE_TESTE", {VARONTE_FIXTURES_DIR "/inventory/estoque.sql"});
+#ifdef VARONTE_THROUGH_ORACLE
+    // The server reaches the same ERP through the Oracle driver and the stand-in client library.
+    static const bool routed = (db::oracle::testing::route_through_standin(*databases.databases(), databases.alias(),
+                                                                            databases.shared_driver()),
+                                true);
+    (void)routed;
+#endif
     return databases;
   }
 

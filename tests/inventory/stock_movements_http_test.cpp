@@ -214,5 +214,14 @@ TEST_F(MovimentoEstoqueTest, AcceptSendsItsLookupsAndOneInsertOfTheAssignedColum
       << ::testing::PrintToString(sent);
 }
 
+#ifdef VARONTE_THROUGH_ORACLE
+TEST_F(MovimentoEstoqueTest, CallsReachTheErpThroughTheOracleDriver) {
+  const auto before = db::oracle::testing::standin_counters();
+  HttpResult read = call("GET", kPath + "/0");
+  EXPECT_EQ(read.status, 200) << read.body;
+  EXPECT_GT(db::oracle::testing::standin_counters().fetch_calls, before.fetch_calls);
+}
+#endif
+
 }  // namespace
 }  // namespace varonte::inventory::testing

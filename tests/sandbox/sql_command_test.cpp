@@ -66,8 +66,8 @@ TEST_F(SqlCommand, ErrorsGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(out_.str(), "");
   EXPECT_EQ(sql({"--user", "integra", "select user from dual"}), 1);  // no VARONTE_PASSWORD
   EXPECT_EQ(err_.str(), "ORA-01017: invalid username/password; logon denied\n");
-  EXPECT_EQ(sql({"--database", "OUTRA", "select 1 from dual"}), 1);
-  EXPECT_NE(err_.str(), "");
+  EXPECT_EQ(sql({"--database", "OUTRA", "select 1 from dual"}), 1);  // an Oracle alias, and no client here
+  EXPECT_TRUE(err_.str().starts_with("Oracle client library not available: tried libclntsh.so (")) << err_.str();
   EXPECT_EQ(sql({}), 2);
   EXPECT_EQ(sql({"--password", "x", "select 1 from dual"}), 2);
 }

@@ -1,0 +1,72 @@
+#pragma once
+// Authenticated Oracle sessions of one alias, kept open between calls. A call checks out a
+// session of its user (logging in anew when none is free) and gives it back when it ends; a
+// session is always rolled back before it is kept, so no call sees another's open transaction.
+// A free session is only handed to a login with the same password (kept as a salted digest,
+// never in clear). At most PoolSize sessions are open; a free session of another user is
+// closed to make room, else the call waits up to PoolWaitTimeout. Sessions unused for
+// PoolIdleTimeout are closed by a background thread.
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "db/oracle/oci_session.h"
+
+namespace varonte::db::oracle {
+
+class SessionPool {
+ public:
+  using Digest = std::array<unsigned char, 32>;
+  using Open = std::function<std::unique_ptr<OciSession>(const std::string& user, const std::string& password)>;
+
+  SessionPool(std::string alias, Open open, std::size_t size, std::chrono::milliseconds idle_timeout,
+              std::chrono::milliseconds wait);
+  ~SessionPool();  // closes the free sessions; sessions still checked out close when given back
+
+  struct Lease {
+    std::unique_ptr<OciSession> session;
+    std::string user;  // as the pool keys it (upper case)
+    Digest digest{};
+  };
+
+  Lease checkout(const std::string& user, const std::string& password);
+  // Rolls the session back and keeps it for the next call of the same user, or closes it when it
+  // is broken or the rollback fails.
+  void give_back(Lease lease);
+
+  std::size_t open_sessions() const;
+  std::size_t free_sessions() const;
+
+ private:
+  struct Free {
+    Lease lease;
+    std::chrono::steady_clock::time_point since;
+  };
+  Digest digest_of(const std::string& password) const;
+  void close_idle();
+  void run_reaper();
+
+  const std::string alias_;
+  const Open log_in_;
+  const std::size_t size_;
+  const std::chrono::milliseconds idle_timeout_;
+  const std::chrono::milliseconds wait_;
+  std::array<unsigned char, 16> salt_{};
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::list<Free> free_;  // most recently given back first
+  std::size_t open_ = 0;  // free, checked out, or being opened
+  bool stopping_ = false;
+  std::condition_variable stop_;
+  std::thread reaper_;
+};
+
+}  // namespace varonte::db::oracle
