@@ -3,7 +3,9 @@
 // its own order and weighing, and the module's own connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "livestock_test_server.h"
 
@@ -197,6 +199,23 @@ TEST_F(RecebimentoTest, DeleteAnswersForMissingAndNonNumericIds) {
   HttpResult without_key = call("POST", "Recebimento", R"({"id":1})");
   EXPECT_EQ(without_key.status, 500);
   EXPECT_NE(without_key.body.find("ID_ORDEM_COMPRA_GADO"), std::string::npos) << without_key.body;
+}
+
+// After connecting the service enables the role only (no national settings block), and it sends
+// the lookups' texts as they are.
+TEST_F(RecebimentoTest, SendsTheRoleAndTheLookupTexts) {
+  sandbox().statements();
+  call("PUT", "Recebimento", R"({"recebimento":[)" + reception(5401, 952, "2025-03-12 00:00:00", 0) + "]}");
+  std::vector<std::string> sent = sandbox().statements();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "SET ROLE NORDA_USER IDENTIFIED BY ********");
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                          [](const std::string& s) { return s.find("SET_NLS_PARAMETERS") != std::string::npos; }),
+            0);
+  EXPECT_NE(std::find(sent.begin(), sent.end(),
+                      "SELECT *\n  FROM NORDA_PEC.ORDEM_COMPRA_GADO OC\n"
+                      " WHERE OC.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_INTEGRACAO"),
+            sent.end());
 }
 
 TEST_F(RecebimentoTest, ReadAnswersItsText) {
