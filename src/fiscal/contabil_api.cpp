@@ -16,7 +16,15 @@ void add_contabil_api_methods(rest::ServiceClassBuilder builder) {
       .method("AcceptDocumentoEntrada", {Param::object("jObject")},
               [=](CallContext& call, const Arguments& args) { return api(call).AcceptDocumentoEntrada(args.object(0)); })
       .method("CancelDocumentoEntrada", {Param::string("AChave")},
-              [=](CallContext& call, const Arguments& args) { return api(call).CancelDocumentoEntrada(args.string(0)); });
+              [=](CallContext& call, const Arguments& args) { return api(call).CancelDocumentoEntrada(args.string(0)); })
+      .method("AcceptLancamentoContabil", {Param::object("jObject")},
+              [=](CallContext& call, const Arguments& args) { return api(call).AcceptLancamentoContabil(args.object(0)); })
+      .method("CancelLancamentoContabil", {Param::string("AChave")},
+              [=](CallContext& call, const Arguments& args) { return api(call).CancelLancamentoContabil(args.string(0)); })
+      .method("HistoricoContabil", {}, [=](CallContext& call, const Arguments&) { return api(call).HistoricoContabil(); })
+      .method("ObjetoCusto", {}, [=](CallContext& call, const Arguments&) { return api(call).ObjetoCusto(); })
+      .method("PlanoContas", {Param::string("AChave")},
+              [=](CallContext& call, const Arguments& args) { return api(call).PlanoContas(args.string(0)); });
 }
 
 }  // namespace varonte::fiscal

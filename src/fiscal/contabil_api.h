@@ -1,10 +1,12 @@
 #pragma once
 // TContabilAPI: the fiscal and accounting service. One instance per call, connected while it is
 // made with the caller's login; its resources are the incoming fiscal documents
-// ("DocumentoEntrada").
+// ("DocumentoEntrada") and the journal entries ("LancamentoContabil") with the ledger's reference
+// lists.
 #include <string>
 
 #include "common/integration_module.h"
+#include "fiscal/accounting_entries.h"
 #include "fiscal/fiscal_module.h"
 #include "fiscal/incoming_documents.h"
 #include "fiscal/participants.h"
@@ -22,12 +24,19 @@ class TContabilAPI : public rest::ServiceInstance {
   json::Value AcceptDocumentoEntrada(const json::Value* jObject) { return incoming_.AcceptDocumentoEntrada(jObject); }
   json::Value CancelDocumentoEntrada(const std::string& AChave) { return incoming_.CancelDocumentoEntrada(AChave); }
 
+  json::Value AcceptLancamentoContabil(const json::Value* jObject) { return accounting_.AcceptLancamentoContabil(jObject); }
+  json::Value CancelLancamentoContabil(const std::string& AChave) { return accounting_.CancelLancamentoContabil(AChave); }
+  json::Value HistoricoContabil() { return accounting_.HistoricoContabil(); }
+  json::Value ObjetoCusto() { return accounting_.ObjetoCusto(); }
+  json::Value PlanoContas(const std::string& AChave) { return accounting_.PlanoContas(AChave); }
+
  private:
   common::IntegrationModule frame_;
   FiscalModule module_{frame_};
   Participants participants_{module_};
   Products products_{module_};
   IncomingDocuments incoming_{module_, participants_, products_};
+  AccountingEntries accounting_{module_};
 };
 
 // Declares TContabilAPI's instances and public methods with their parameters.

@@ -48,6 +48,13 @@ const json::Value& as_object(const json::Value& value) {
 
 std::string decimal_text(double number, const db::FormatSettings& format) { return db::format_float(number, format); }
 
+std::size_t utf8_length(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
 std::string upper_text(std::string_view text) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {

@@ -38,6 +38,8 @@ const json::Value& as_object(const json::Value& value);
 // A number as decimal text without a needless fraction: 1001 -> "1001", 2.5 -> "2,5".
 std::string decimal_text(double number, const db::FormatSettings& format);
 
+// The number of characters of UTF-8 text.
+std::size_t utf8_length(std::string_view text);
 // Upper case of ASCII and accented Latin letters (ã -> Ã, ç -> Ç) in UTF-8 text.
 std::string upper_text(std::string_view text);
 

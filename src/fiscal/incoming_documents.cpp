@@ -408,15 +408,6 @@ void IncomingDocuments::update_register(const HeaderValues& values) {
   }
 }
 
-namespace {
-void delete_all(db::Query& query) {
-  while (!query.is_empty()) {
-    query.first();
-    query.remove();
-  }
-}
-}  // namespace
-
 json::Value IncomingDocuments::CancelDocumentoEntrada(const std::string& AChave) {
   return module_.frame().write_method(common::TransactionStart::BeforeHandler, [&] {
     TNotaEntrada.close();

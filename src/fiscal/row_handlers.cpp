@@ -9,4 +9,12 @@ void upper_when_not_null(db::RowSet& row, const char* field) {
   if (!text.is_null()) text.set_string(upper_text(text.as_string()));
 }
 
+
+void delete_all(db::Query& query) {
+  while (!query.is_empty()) {
+    query.first();
+    query.remove();
+  }
+}
+
 }  // namespace varonte::fiscal

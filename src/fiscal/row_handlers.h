@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/row_values.h"
+#include "db/query.h"
 #include "db/row_set.h"
 
 namespace varonte::fiscal {
@@ -13,5 +14,7 @@ using common::value_of;
 
 // The text field in upper case (accented letters included), when it is not null.
 void upper_when_not_null(db::RowSet& row, const char* field);
+// Deletes every row of the query (the deletions wait for the apply step).
+void delete_all(db::Query& query);
 
 }  // namespace varonte::fiscal
