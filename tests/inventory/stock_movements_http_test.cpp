@@ -220,6 +220,10 @@ TEST_F(MovimentoEstoqueTest, CallsReachTheErpThroughTheOracleDriver) {
   HttpResult read = call("GET", kPath + "/0");
   EXPECT_EQ(read.status, 200) << read.body;
   EXPECT_GT(db::oracle::testing::standin_counters().fetch_calls, before.fetch_calls);
+
+  // A login the database refuses (ORA-01017 through the driver) answers 401 and opens no session.
+  HttpResult refused = server_.call("GET", kPath + "/0", "", "estoque", "errada");
+  EXPECT_EQ(refused.status, 401) << refused.body;
 }
 #endif
 
