@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/response_object.h"
+#include "common/row_values.h"
 
 namespace varonte::common {
 namespace {
@@ -10,14 +11,6 @@ namespace {
 db::Databases& checked(const std::shared_ptr<db::Databases>& databases) {
   if (!databases) throw std::runtime_error("No database access is configured for the services");
   return *databases;
-}
-
-// Without leading and trailing blanks and control characters.
-std::string trimmed(const std::string& text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -28,14 +21,27 @@ IntegrationModule::IntegrationModule(const ModuleContext& context, ModuleSetting
       regional_(regional_settings(context.config)),
       role_password_(role_password(context.config)),
       connection_(checked(databases_), regional_.format) {
-  connection_.before_connect = [login = context.login](db::ConnectParams& params) { params = login(); };
-  connection_.after_connect = [this](db::Connector& connection) { after_connect(connection); };
+  connection_.before_connect = [this, login = context.login](db::ConnectParams& params) {
+    connect_event("Before Connect", [&] { params = login(); });
+  };
+  connection_.after_connect = [this](db::Connector& connection) {
+    connect_event("After Connect", [&] { after_connect(connection); });
+  };
   if (settings_.connect == ConnectMoment::AtCreation) connection_.connect();
 }
 
 void IntegrationModule::after_connect(db::Connector& connection) {
   connection.execute("SET ROLE NORDA_USER IDENTIFIED BY " + role_password_);
   if (settings_.national_settings_block) connection.execute(*settings_.national_settings_block);
+}
+
+void IntegrationModule::connect_event(const char* event, const std::function<void()>& handler) {
+  if (settings_.connect_event_errors == ConnectEventErrors::Raise) return handler();
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    if (connect_event_failed) connect_event_failed(event, e.what());
+  }
 }
 
 json::Value IntegrationModule::write_method(const std::function<json::Value()>& steps) {

@@ -54,6 +54,10 @@ class IntegrationModule {
   const RegionalSettings& regional() const { return regional_; }
   const ModuleSettings& settings() const { return settings_; }
 
+  // Receives the errors of the connect events when the settings report them ("Before Connect"
+  // or "After Connect", and the error's message); the connection goes on.
+  std::function<void(const std::string& event, const std::string& message)> connect_event_failed;
+
   // A write method: starts the transaction (before or inside the handler), runs the steps,
   // commits and answers what the steps returned. Any error of the steps or the commit rolls the
   // transaction back and is answered by the failure answer (the settings', or the one given).
@@ -75,6 +79,8 @@ class IntegrationModule {
 
  private:
   void after_connect(db::Connector& connection);
+  // Runs one connect event; a reported error goes to connect_event_failed instead of failing it.
+  void connect_event(const char* event, const std::function<void()>& handler);
 
   std::shared_ptr<db::Databases> databases_;
   ModuleSettings settings_;

@@ -47,6 +47,7 @@ ModuleSettings ModuleSettings::fiscal() {
 ModuleSettings ModuleSettings::production() {
   ModuleSettings settings;
   settings.connect = ConnectMoment::AtFirstUse;
+  settings.connect_event_errors = ConnectEventErrors::Report;
   settings.transaction_start = TransactionStart::InsideHandler;
   settings.sequence = {"select ", ".nextval id from dual ", "id", false, std::nullopt};
   return settings;

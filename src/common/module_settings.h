@@ -21,6 +21,13 @@ enum class TransactionStart {
   InsideHandler,  // a failure to start is answered like any other failure of the method
 };
 
+// What an error of a connect event (the login values before, the role and national settings
+// after connecting) does.
+enum class ConnectEventErrors {
+  Raise,   // the connection fails with it
+  Report,  // it goes to the module's connect_event_failed and the connection goes on
+};
+
 // "Sequence": the statement that draws the next value and what its failure says.
 struct SequenceStyle {
   std::string select;  // text before the name
@@ -55,6 +62,7 @@ struct ModuleSettings {
   ConnectMoment connect = ConnectMoment::AtCreation;
   // After every connect: the role statement, then this block (none: the role only).
   std::optional<std::string> national_settings_block = " BEGIN NORDA.SET_NLS_PARAMETERS; END;";
+  ConnectEventErrors connect_event_errors = ConnectEventErrors::Raise;
   TransactionStart transaction_start = TransactionStart::BeforeHandler;
   FailureAnswer failure_answer;  // empty: the failure response object
   SequenceStyle sequence;

@@ -2,6 +2,7 @@
 #include "fiscal/contabil_api.h"
 #include "inventory/estoque_api.h"
 #include "livestock/varonte_api.h"
+#include "production/producao_api.h"
 #include "rest/server_container.h"
 #include "rest/tvaronte.h"
 
@@ -16,7 +17,7 @@ void register_services(ServiceRegistry& registry) {
   commercial::add_comercial_api_methods(registry.add_class("TComercialAPI", Lifetime::Invocation));
   inventory::add_estoque_api_methods(registry.add_class("TEstoqueAPI", Lifetime::Invocation));
   fiscal::add_contabil_api_methods(registry.add_class("TContabilAPI", Lifetime::Session));
-  registry.add_class("TProducaoAPI", Lifetime::Session);
+  production::add_producao_api_methods(registry.add_class("TProducaoAPI", Lifetime::Session));
 }
 
 }  // namespace varonte::rest

@@ -15,9 +15,16 @@ namespace varonte::common::testing {
 class SandboxDatabases {
  public:
   // alias: the database name sessions use; data_files: file names under tests/fixtures/common, or
-  // absolute paths.
-  SandboxDatabases(const std::string& alias, const std::vector<std::string>& data_files) : alias_(alias) {
-    sandbox::register_sandbox_driver(*databases_);
+  // absolute paths; packages: the ERP's packages as the test wants them (kept alive by the test).
+  SandboxDatabases(const std::string& alias, const std::vector<std::string>& data_files,
+                   const sandbox::Packages* packages = nullptr)
+      : alias_(alias) {
+    if (packages)
+      databases_->add_driver("sandbox", [packages](const db::DatabaseSettings& settings) {
+        return std::make_shared<sandbox::SandboxDriver>(sandbox::SandboxDriver::settings_from(settings), *packages);
+      });
+    else
+      sandbox::register_sandbox_driver(*databases_);
     std::string file_list = std::string(VARONTE_PROGRAM_DIR) + "/sandbox/erp_schema.sql";
     for (const auto& file : data_files)
       file_list += "," + (file.starts_with('/') ? file : std::string(VARONTE_FIXTURES_DIR) + "/common/" + file);

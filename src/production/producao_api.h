@@ -1,0 +1,35 @@
+#pragma once
+// TProducaoAPI: the production service. One instance per call, connected at its first
+// statement with the caller's login; every operation runs in the production frame (integration
+// log for every call, failures answered as HTTP 500 with the bare message).
+#include <string>
+
+#include "json/value.h"
+#include "production/labels.h"
+#include "production/production_frame.h"
+#include "production/slaughter_weighing.h"
+#include "rest/call_context.h"
+#include "rest/service_registry.h"
+
+namespace varonte::production {
+
+class TProducaoAPI : public rest::ServiceInstance {
+ public:
+  explicit TProducaoAPI(rest::CallContext& call) : frame_(call) {}
+
+  json::Value updatePesagemAbate(const json::Value* body) { return weighing_.updatePesagemAbate(body); }
+  json::Value cancelPesagemAbate(const std::string& id_linha_producao, const std::string& data_abate,
+                                 const std::string& sequencia_abate, const std::string& banda) {
+    return weighing_.cancelPesagemAbate(id_linha_producao, data_abate, sequencia_abate, banda);
+  }
+
+ private:
+  ProductionFrame frame_;
+  Labels labels_{frame_};
+  SlaughterWeighing weighing_{frame_};
+};
+
+// Declares TProducaoAPI's instances and public methods with their parameters.
+void add_producao_api_methods(rest::ServiceClassBuilder builder);
+
+}  // namespace varonte::production
