@@ -15,7 +15,23 @@ void add_producao_api_methods(rest::ServiceClassBuilder builder) {
                Param::string("banda")},
               [=](CallContext& call, const Arguments& args) {
                 return api(call).cancelPesagemAbate(args.string(0), args.string(1), args.string(2), args.string(3));
-              });
+              })
+      .method("updateConsumoMP", {Param::object("body")},
+              [=](CallContext& call, const Arguments& args) { return api(call).updateConsumoMP(args.object(0)); })
+      .method("cancelConsumoMP", {Param::string("etiquetaFornecedor")},
+              [=](CallContext& call, const Arguments& args) { return api(call).cancelConsumoMP(args.string(0)); })
+      .method("updateItemProduzido", {Param::object("body")},
+              [=](CallContext& call, const Arguments& args) { return api(call).updateItemProduzido(args.object(0)); })
+      .method("cancelItemProduzido", {Param::string("etiquetaFornecedor")},
+              [=](CallContext& call, const Arguments& args) { return api(call).cancelItemProduzido(args.string(0)); })
+      .method("updateExpedicaoPedido", {Param::object("body")},
+              [=](CallContext& call, const Arguments& args) { return api(call).updateExpedicaoPedido(args.object(0)); })
+      .method("cancelExpedicaoPedido", {Param::string("sequencial_pedido")},
+              [=](CallContext& call, const Arguments& args) { return api(call).cancelExpedicaoPedido(args.string(0)); })
+      .method("updatePesagemConferencia", {Param::object("body")},
+              [=](CallContext& call, const Arguments& args) { return api(call).updatePesagemConferencia(args.object(0)); })
+      .method("cancelPesagemConferencia", {Param::string("etiqueta_fornecedor")},
+              [=](CallContext& call, const Arguments& args) { return api(call).cancelPesagemConferencia(args.string(0)); });
 }
 
 }  // namespace varonte::production
