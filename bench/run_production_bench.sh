@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Load test of the production service's slaughter weighing through the whole stack: varonte-api
+# --headless on a sandbox ERP (definition, demo data and a slaughter lot of 2025-02-10 with a
+# million animals received) in a temporary folder, one session of the demo user, then wrk posting
+# the weighing of a new animal per request, beside the reference TVaronte/GetDate (a database
+# read) measured in the same run. Afterwards it checks the database: every success answer has
+# exactly its rows (weighing, slaughter record, three cut pieces, import row) and one "OK" log
+# entry, and nothing else was written.
+#
+#   bench/run_production_bench.sh [build dir] [seconds] [connections]
+#
+# Defaults: build/release, 30 s, 32 connections. Build varonte-api with -DCMAKE_BUILD_TYPE=Release.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build/release}" && pwd)"
+seconds="${2:-30}"
+connections="${3:-32}"
+port="${PRODUCTION_BENCH_PORT:-8092}"
+threads="${PRODUCTION_BENCH_THREADS:-2}"
+
+program="$build/bin/varonte-api"
+[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
+
+work="$(mktemp -d)"
+cat >"$work/bench_lot.sql" <<'SQL'
+INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,
+    id_propriedade_rural, id_entidade_proprietario, data_abate)
+  VALUES (990, 1, 1, 1, 4, TO_DATE('2025-02-10', 'YYYY-MM-DD'));
+INSERT INTO norda_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado) VALUES (990, 990);
+INSERT INTO norda_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, id_especie_gado, quantidade)
+  VALUES (990, 990, 1, 1000000);
+INSERT INTO norda_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia)
+  VALUES (990, 990, TO_DATE('2025-02-10', 'YYYY-MM-DD'), 1);
+INSERT INTO norda_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_recebimento_gado, quantidade)
+  VALUES (990, 990, 990, 1000000);
+SQL
+cat >"$work/config.ini" <<INI
+[Server]
+Database=BENCH
+Port=$port
+
+[BENCH]
+Driver=sandbox
+DataFile=bench.db
+Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql,$work/bench_lot.sql
+INI
+
+(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) >"$work/server.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 300); do
+  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
+  sleep 0.1
+done
+
+session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port/api/rest/TVaronte/GetDate" |
+  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
+[ -n "$session" ] || { echo "No session was opened" >&2; cat "$work/server.log" >&2; exit 1; }
+
+sql() { "$program" sql --config "$work/config.ini" --database BENCH "$1"; }
+log_before=$(sql "select count(*) n from norda_mat.integracao_log")
+
+printf "reference GetDate,   %d connections: " "$connections"
+wrk -t "$threads" -c "$connections" -d "${seconds}s" --latency -s "$here/rest_session.lua" \
+  "http://127.0.0.1:$port" -- "$session" /api/rest/TVaronte/GetDate | grep '^result:' | sed 's/^result: //'
+printf "PesagemAbate POST,   %d connections: " "$connections"
+result=$(wrk -t "$threads" -c "$connections" -d "${seconds}s" --timeout 30s --latency -s "$here/production_weighing.lua" \
+  "http://127.0.0.1:$port" -- "$session" | grep '^result:' | sed 's/^result: //')
+echo "$result"
+successes=$(echo "$result" | sed -n 's/.*success \([0-9]*\).*/\1/p')
+
+# Requests still running when wrk stopped (their answers are not counted) finish first; then
+# what the database holds for the lot, and the log entries written since the start.
+sleep 5
+echo "success answers: $successes"
+echo "rows of the lot: $(sql "select (select count(*) from norda_pec.carcaca_pesagem where id_lote_abate = 990) pesagens,
+  (select count(*) from norda_pec.registro_abate where id_lote_abate = 990) registros,
+  (select count(*) from norda_pcp.quarteio_importacao q, norda_pec.carcaca_pesagem c
+    where q.id_carcaca_pesagem = c.id_carcaca_pesagem and c.id_lote_abate = 990) pecas,
+  (select count(*) from norda_pec.carcaca_pesagem_importacao i, norda_pec.carcaca_pesagem c
+    where i.id_carcaca_pesagem = c.id_carcaca_pesagem and c.id_lote_abate = 990) importacoes from dual")"
+echo "log entries: $(sql "select situacao, count(*) n from norda_mat.integracao_log group by situacao") (before: $log_before)"
+echo "peak RSS of the server: $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
