@@ -31,14 +31,14 @@ db::FieldDef field_of(std::string_view entry) {
 
 }  // namespace
 
-std::vector<db::FieldDef> field_list(std::string_view spec) {
+std::vector<db::FieldDef> field_list(std::string_view columns) {
   std::vector<db::FieldDef> fields;
   std::size_t pos = 0;
-  while (pos < spec.size()) {
-    while (pos < spec.size() && (spec[pos] == ' ' || spec[pos] == '\n' || spec[pos] == ',')) ++pos;
+  while (pos < columns.size()) {
+    while (pos < columns.size() && (columns[pos] == ' ' || columns[pos] == '\n' || columns[pos] == ',')) ++pos;
     std::size_t end = pos;
-    while (end < spec.size() && spec[end] != ' ' && spec[end] != '\n' && spec[end] != ',') ++end;
-    if (end > pos) fields.push_back(field_of(spec.substr(pos, end - pos)));
+    while (end < columns.size() && columns[end] != ' ' && columns[end] != '\n' && columns[end] != ',') ++end;
+    if (end > pos) fields.push_back(field_of(columns.substr(pos, end - pos)));
     pos = end;
   }
   return fields;

@@ -12,6 +12,6 @@
 
 namespace varonte::fiscal {
 
-std::vector<db::FieldDef> field_list(std::string_view spec);
+std::vector<db::FieldDef> field_list(std::string_view columns);
 
 }  // namespace varonte::fiscal
