@@ -76,6 +76,9 @@ class Driver {
   virtual ~Driver() = default;
   // Throws DatabaseError with the database's text when the login is refused.
   virtual std::unique_ptr<Connection> connect(const ConnectParams& params) = 0;
+  // Checks without a login that the database answers (readiness of the server); throws
+  // DatabaseError with the reason. Drivers that cannot tell without a login check nothing.
+  virtual void probe() {}
 };
 
 // Settings of one database alias: the keys of the config.ini section named after the alias

@@ -6,6 +6,7 @@
 
 #include "host/listen.h"
 #include "host/port_number.h"
+#include "operations/service_manager.h"
 
 namespace varonte::host {
 
@@ -23,6 +24,7 @@ int serve_until_stopped(http::Server& server, const http::Listeners& ports, cons
   }
   if (ports.plain_port) out << "Listening on port " << server.port() << std::endl;
   if (ports.tls_port) out << "Listening on port " << server.tls_port() << " (HTTPS)" << std::endl;
+  operations::notify_ready(ports.plain_port ? server.port() : server.tls_port());
   while (signals.wait() == SIGHUP) {
     if (!tls) {
       out << "Nothing to reload: no TLS certificate is configured" << std::endl;
@@ -36,6 +38,7 @@ int serve_until_stopped(http::Server& server, const http::Listeners& ports, cons
     }
   }
   out << "Stopping" << std::endl;
+  operations::notify_stopping();
   server.stop();
   return 0;
 }

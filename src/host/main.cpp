@@ -33,8 +33,9 @@ int run_headless(const HeadlessOptions& options, const std::string& program) {
   StopSignals stop_signals;  // before any thread starts, so that only it receives them
   varonte::IniFile ini = load_headless_config(options);
   HeadlessSettings settings = resolve_headless_settings(options, ini);
-  ServiceCore core(program, settings.config_file, settings.database);
-  varonte::http::Server server(core.handler());
+  ServiceCore core(program, settings.config_file, settings.database, true);
+  varonte::http::Server server(core.handler(), core.server_options());
+  core.watch_listener(server);
   std::cout << "Varonte API, database " << settings.database << std::endl;
   std::optional<varonte::http::TlsSettings> tls;
   if (settings.tls_port) tls = settings.tls;
@@ -50,8 +51,9 @@ int run_window(int argc, char** argv, const std::string& program) {
     return kExitFailure;
   }
   QApplication app(argc, argv);
-  ServiceCore core(program, kWorkingDirConfig, std::nullopt);
-  varonte::http::Server server(core.handler());
+  ServiceCore core(program, kWorkingDirConfig, std::nullopt, false);
+  varonte::http::Server server(core.handler(), core.server_options());
+  core.watch_listener(server);
   HostController controller(server, [&core] { core.terminate_sessions(); });
   MainWindow window(controller);
   window.show();

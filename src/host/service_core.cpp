@@ -5,6 +5,7 @@
 #include "common/ini_file.h"
 #include "db/driver.h"
 #include "db/oracle/oracle_driver.h"
+#include "operations/access_log.h"
 #include "rest/server_container.h"
 #include "sandbox/sandbox_driver.h"
 
@@ -24,6 +25,15 @@ std::shared_ptr<db::Databases> configure_databases(const std::string& program_di
   return databases;
 }
 
+// [Log] as the operator wrote it: the keys of the file the host read win over those beside the
+// program.
+IniFile log_settings(const IniFile& beside_program, const std::string& config_file) {
+  IniFile merged;
+  for (const auto& [key, value] : beside_program.section("Log")) merged.set("Log", key, value);
+  for (const auto& [key, value] : IniFile::load(config_file).section("Log")) merged.set("Log", key, value);
+  return merged;
+}
+
 rest::ServiceEnvironment make_environment(const std::string& program_file, const std::string& config_file) {
   rest::ServiceEnvironment environment;
   environment.program_file = program_file;
@@ -41,10 +51,14 @@ struct ServiceCore::Parts {
 };
 
 ServiceCore::ServiceCore(const std::string& program_file, const std::string& config_file,
-                         const std::optional<std::string>& database)
+                         const std::optional<std::string>& database, bool headless)
     : parts_(std::make_unique<Parts>(make_environment(program_file, config_file))) {
   rest::register_services(parts_->container.registry());
   parts_->container.authenticator().set_database_alias(database);
+  const rest::ServiceEnvironment& environment = parts_->container.environment();
+  auto log = operations::AccessLogSettings::from(log_settings(environment.settings, config_file),
+                                                 headless ? "-" : "", environment.program_dir);
+  if (!log.destination.empty()) parts_->container.set_access_log(std::make_unique<operations::AccessLog>(log));
 }
 
 ServiceCore::~ServiceCore() = default;
@@ -52,6 +66,12 @@ ServiceCore::~ServiceCore() = default;
 http::Handler ServiceCore::handler() const {
   const rest::ServerContainer& container = parts_->container;
   return [&container](const http::Request& request) { return container.handle(request); };
+}
+
+http::ServerOptions ServiceCore::server_options() { return parts_->container.server_options(); }
+
+void ServiceCore::watch_listener(const http::Server& server) {
+  parts_->container.set_listening([&server] { return server.active(); });
 }
 
 void ServiceCore::terminate_sessions() { parts_->container.terminate_sessions(); }

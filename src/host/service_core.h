@@ -15,14 +15,20 @@ class ServiceCore {
   // Configures the database aliases of config.ini beside the program and of config_file (which
   // wins for an alias named in both). database, when given, is the alias of every new session
   // (headless mode); otherwise each new session takes the one of config.ini beside the program.
+  // The access log follows [Log] of config_file, else of config.ini beside the program; without
+  // an AccessLog key it is written to standard error when headless and is off in the window.
   ServiceCore(const std::string& program_file, const std::string& config_file,
-              const std::optional<std::string>& database);
+              const std::optional<std::string>& database, bool headless);
   ~ServiceCore();
   ServiceCore(const ServiceCore&) = delete;
   ServiceCore& operator=(const ServiceCore&) = delete;
 
   // Answers one HTTP request; thread-safe, never throws. Valid while this object lives.
   http::Handler handler() const;
+  // The options the HTTP server in front of it takes (limits, routes outside them).
+  http::ServerOptions server_options();
+  // Where the readiness check learns whether the server listens.
+  void watch_listener(const http::Server& server);
   // Ends every server session; their identifiers are refused afterwards.
   void terminate_sessions();
 

@@ -145,13 +145,15 @@ void Connection::dispatch() {
   version_ = reader_.version();
   head_only_ = reader_.is_head();
   RunShared& shared = loop_.shared();
-  if (shared.in_progress.fetch_add(1, std::memory_order_acq_rel) >= shared.options.max_in_progress) {
+  counted_ = !(shared.options.outside_limit && shared.options.outside_limit(request_));
+  if (counted_ && shared.in_progress.fetch_add(1, std::memory_order_acq_rel) >= shared.options.max_in_progress) {
     shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
     response_ = busy_response();
+    if (shared.options.on_busy) shared.options.on_busy(request_, response_);
     return write_response();
   }
   phase_ = Phase::handling;
-  asio::post(*shared.workers, [self = shared_from_this()]() mutable {
+  asio::post(counted_ ? *shared.workers : *shared.outside_limit_workers, [self = shared_from_this()]() mutable {
     self->run_handler();
     self->send_what_fits();
     const auto executor = self->executor_;
@@ -167,7 +169,7 @@ void Connection::run_handler() {
   } catch (...) {
     response_ = handler_failure_response();
   }
-  shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
+  if (counted_) shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 // Runs on the worker thread right after the handler, while the I/O thread leaves the socket

@@ -83,6 +83,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool head_only_ = false;
   bool request_started_ = false;
   bool continue_sent_ = false;
+  bool counted_ = true;  // the request in hand counts against max_in_progress
 };
 
 }  // namespace varonte::http

@@ -31,6 +31,7 @@ struct RunShared {
   const Handler& handler;
   const ServerOptions& options;
   std::optional<boost::asio::thread_pool> workers;
+  std::optional<boost::asio::thread_pool> outside_limit_workers;  // when options.outside_limit is set
   std::atomic<std::size_t> in_progress{0};
 };
 

@@ -70,6 +70,7 @@ class Runtime {
     const auto& options = shared_.options;
     const std::size_t workers = options.worker_threads ? options.worker_threads : options.max_in_progress;
     shared_.workers.emplace(std::max<std::size_t>(1, workers));
+    if (options.outside_limit) shared_.outside_limit_workers.emplace(std::max<std::size_t>(1, options.outside_limit_threads));
     for (auto& listener : listeners_) accept_next(*listener);
     for (auto& loop : loops_) loop->start_thread();
   }
@@ -87,6 +88,7 @@ class Runtime {
     for (auto& loop : loops_) loop->begin_stop();
     for (auto& loop : loops_) loop->join();
     if (shared_.workers) shared_.workers->join();
+    if (shared_.outside_limit_workers) shared_.outside_limit_workers->join();
   }
 
   std::uint16_t port(bool tls) const {

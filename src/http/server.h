@@ -27,6 +27,13 @@ struct ServerOptions {
   std::size_t max_body_bytes = 16 * 1024 * 1024;
   int read_timeout_seconds = 30;           // time to receive one whole request
   int idle_timeout_seconds = 60;           // keep-alive connection without a request
+  // Requests for which this answers true (health checks, metrics, the API description) are not
+  // counted against max_in_progress and run on threads of their own, so that they are answered
+  // even while every worker is busy.
+  std::function<bool(const Request&)> outside_limit;
+  std::size_t outside_limit_threads = 2;
+  // Called with each request refused with the "busy" answer (on an I/O thread; must not block).
+  std::function<void(const Request&, const Response&)> on_busy;
 };
 
 // The lowest protocol version the HTTPS listener accepts; older ones are refused at the handshake.

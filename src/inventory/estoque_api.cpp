@@ -35,6 +35,7 @@ void add_estoque_api_methods(rest::ServiceClassBuilder builder) {
               })
       .method("Fornecedor", {Param::string("AChave")},
               [=](CallContext& call, const Arguments& args) { return api(call).Fornecedor(args.string(0)); });
+  describe_estoque_api(builder);
 }
 
 }  // namespace varonte::inventory

@@ -39,7 +39,9 @@ class TEstoqueAPI : public rest::ServiceInstance {
   Suppliers suppliers_{module_};
 };
 
-// Declares TEstoqueAPI's instances and public methods with their parameters.
+// Declares TEstoqueAPI's instances and public methods with their parameters, and describes them.
 void add_estoque_api_methods(rest::ServiceClassBuilder builder);
+// What the API description says of each method (estoque_api_description.cpp).
+void describe_estoque_api(rest::ServiceClassBuilder builder);
 
 }  // namespace varonte::inventory

@@ -22,12 +22,14 @@ Credentials basic_credentials(const std::string* authorization_header) {
   return {decoded->substr(0, colon), decoded->substr(colon + 1)};
 }
 
+std::string Authenticator::database_alias() const {
+  return database_alias_ ? *database_alias_ : IniFile::load(config_path_).get("Server", "Database", "");
+}
+
 Authentication Authenticator::authenticate(const Credentials& credentials) const {
   if (credentials.user.empty()) return {AuthenticationOutcome::RefusedWithoutUser, {}};
   if (credentials.password.empty()) return {AuthenticationOutcome::Refused, {}};
-  std::string database =
-      database_alias_ ? *database_alias_ : IniFile::load(config_path_).get("Server", "Database", "");
-  SessionLogin login{std::move(database), credentials.user, credentials.password};
+  SessionLogin login{database_alias(), credentials.user, credentials.password};
   if (check_ && !check_(login)) return {AuthenticationOutcome::Refused, {}};
   return {AuthenticationOutcome::Accepted,
           {{"database", login.database}, {"username", login.username}, {"password", login.password}}};

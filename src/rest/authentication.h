@@ -47,6 +47,8 @@ class Authenticator {
 
   // Thread-safe.
   Authentication authenticate(const Credentials& credentials) const;
+  // The database alias a new session gets now.
+  std::string database_alias() const;
 
  private:
   std::string config_path_;

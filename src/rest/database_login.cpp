@@ -1,6 +1,7 @@
 #include "rest/database_login.h"
 
 #include "db/driver.h"
+#include "operations/metrics.h"
 
 namespace varonte::rest {
 namespace {
@@ -23,6 +24,20 @@ Authenticator::CredentialCheck database_login(std::shared_ptr<db::Databases> dat
       if (logon_denied(error)) return false;
       throw;
     }
+  };
+}
+
+Authenticator::CredentialCheck counted_logins(Authenticator::CredentialCheck check, operations::Metrics& metrics) {
+  return [check = std::move(check), &metrics](const SessionLogin& login) {
+    bool accepted = false;
+    try {
+      accepted = check(login);
+    } catch (...) {
+      metrics.count_login_failed();
+      throw;
+    }
+    if (!accepted) metrics.count_login_refused();
+    return accepted;
   };
 }
 

@@ -8,6 +8,9 @@
 namespace varonte::db {
 class Databases;
 }
+namespace varonte::operations {
+class Metrics;
+}
 
 namespace varonte::rest {
 
@@ -15,5 +18,8 @@ namespace varonte::rest {
 // refuses the credentials (401); any other failure (unknown alias, database unreachable) is an
 // error whose message is answered with status 500, and no session is created.
 Authenticator::CredentialCheck database_login(std::shared_ptr<db::Databases> databases);
+
+// The check, with each refusal and failure counted in the metrics.
+Authenticator::CredentialCheck counted_logins(Authenticator::CredentialCheck check, operations::Metrics& metrics);
 
 }  // namespace varonte::rest

@@ -94,7 +94,7 @@ void answer_in_session(http::Response& response, const SessionManager& sessions,
 
 }  // namespace
 
-http::Response RestDispatcher::handle(const http::Request& request) const {
+http::Response RestDispatcher::handle(const http::Request& request, CallRecord* record) const {
   std::string_view path = request.path;
   std::vector<std::string_view> segments = split(path.substr(path.empty() ? 0 : 1), '/');
   if (!iequals(segments[0], context_)) {
@@ -130,6 +130,7 @@ http::Response RestDispatcher::handle(const http::Request& request) const {
     if (!session) return session_expired();
   } else {
     Credentials credentials = basic_credentials(request.header("Authorization"));
+    if (record) record->user = credentials.user;
     Authentication authentication;
     try {
       authentication = services_.authenticator.authenticate(credentials);
@@ -149,6 +150,7 @@ http::Response RestDispatcher::handle(const http::Request& request) const {
     }
     session = services_.sessions.open(credentials.user, std::move(authentication.session_data));
   }
+  if (record) record->user = session->user_name();
 
   std::string_view rest_path = after_context.substr(1 + segments[1].size());
   if (istarts_with(rest_path, "/CloseSession/")) {
@@ -159,12 +161,13 @@ http::Response RestDispatcher::handle(const http::Request& request) const {
     response.body = response.reason;
     return response;
   }
-  http::Response response = call(request, *session, rest_path);
+  http::Response response = call(request, *session, rest_path, record);
   answer_in_session(response, services_.sessions, *session);
   return response;
 }
 
-http::Response RestDispatcher::call(const http::Request& request, Session& session, std::string_view rest_path) const {
+http::Response RestDispatcher::call(const http::Request& request, Session& session, std::string_view rest_path,
+                                    CallRecord* record) const {
   const Verb& verb = *find_verb(request.method);
   std::optional<CallContext> context;
   try {
@@ -176,6 +179,12 @@ http::Response RestDispatcher::call(const http::Request& request, Session& sessi
     std::string method_name = called_method(verb, decoded(raw[1]));
     const ServiceClass* service_class = services_.registry.find(class_name);
     const ServiceMethod* method = service_class ? service_class->find_method(method_name) : nullptr;
+    if (record) {
+      constexpr std::size_t kLongestName = 100;  // what is typed may be anything
+      record->class_name = service_class ? service_class->name : class_name.substr(0, kLongestName);
+      record->method_name = method ? method->name : method_name.substr(0, kLongestName);
+      record->registered = method != nullptr;
+    }
     if (!method) throw CallError(class_name + "." + method_name + " method not found in the server method list");
 
     std::string called_name = service_class->name + "." + method->name;

@@ -21,16 +21,25 @@ struct RestServices {
   const ServiceEnvironment& environment;
 };
 
+// What the access log and the metrics learn of one REST request; never its arguments.
+struct CallRecord {
+  std::string class_name;   // as registered when the method was found, else as typed
+  std::string method_name;  // the called name (verb prefix added), as registered when found
+  bool registered = false;  // the method was found
+  std::string user;         // the session's user name, or the one a new session was asked for
+};
+
 class RestDispatcher {
  public:
   RestDispatcher(std::string context, ResultForm form, RestServices services)
       : context_(std::move(context)), form_(form), services_(services) {}
 
   // Thread-safe. Never throws: every failure is an answer.
-  http::Response handle(const http::Request& request) const;
+  http::Response handle(const http::Request& request, CallRecord* record = nullptr) const;
 
  private:
-  http::Response call(const http::Request& request, Session& session, std::string_view rest_path) const;
+  http::Response call(const http::Request& request, Session& session, std::string_view rest_path,
+                      CallRecord* record) const;
 
   std::string context_;
   ResultForm form_;

@@ -5,20 +5,32 @@
 //
 //   rest::ServerContainer container(environment);
 //   rest::register_services(container.registry());
-//   http::Server server([&](const http::Request& r) { return container.handle(r); });
+//   http::Server server([&](const http::Request& r) { return container.handle(r); },
+//                       container.server_options());
+//   container.set_listening([&] { return server.active(); });
 //   ...
 //   container.terminate_sessions();  // the operator's Stop: every session identifier dies
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "http/message.h"
+#include "http/server.h"
+#include "operations/metrics.h"
+#include "operations/readiness.h"
 #include "rest/authentication.h"
 #include "rest/service_environment.h"
 #include "rest/service_registry.h"
 #include "rest/session_manager.h"
 
+namespace varonte::operations {
+class AccessLog;
+}
+
 namespace varonte::rest {
 
+class OperationsRoutes;
+class RequestObserver;
 class WebModule;
 
 class ServerContainer {
@@ -35,8 +47,18 @@ class ServerContainer {
   SessionManager& sessions() { return sessions_; }
   const ServiceEnvironment& environment() const { return environment_; }
 
+  operations::Metrics& metrics() { return metrics_; }
+
+  // Set before the server serves. The access log: nullptr for none.
+  void set_access_log(std::unique_ptr<operations::AccessLog> log);
+  // Whether the listener accepts connections, for the readiness check (true when not set).
+  void set_listening(std::function<bool()> listening);
+
   // The handler of the HTTP server: thread-safe, never throws.
   http::Response handle(const http::Request& request) const;
+  // The HTTP server's options that keep the operations routes outside the limit of requests in
+  // progress and report "busy" refusals.
+  http::ServerOptions server_options();
 
   void terminate_sessions() { sessions_.terminate_all(); }
 
@@ -45,6 +67,10 @@ class ServerContainer {
   ServiceRegistry registry_;
   SessionManager sessions_;
   Authenticator authenticator_;
+  operations::Metrics metrics_;
+  operations::ReadinessCheck readiness_;
+  std::unique_ptr<RequestObserver> observer_;
+  std::unique_ptr<OperationsRoutes> operations_;
   std::unique_ptr<WebModule> web_module_;
 };
 

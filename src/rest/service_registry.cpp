@@ -52,6 +52,14 @@ ServiceClassBuilder& ServiceClassBuilder::add(ServiceMethod method) {
   return *this;
 }
 
+ServiceClassBuilder& ServiceClassBuilder::describe(std::string_view method_name, MethodDescription description) {
+  auto found = class_->index_.find(to_lower(method_name));
+  if (found == class_->index_.end())
+    throw std::out_of_range(class_->name + "." + std::string(method_name) + " is not declared");
+  class_->methods[found->second].description = std::move(description);
+  return *this;
+}
+
 ServiceClassBuilder ServiceRegistry::add_class(const std::string& name, Lifetime lifetime,
                                                InstanceFactory factory) {
   ServiceClass* existing = find_mutable(name);

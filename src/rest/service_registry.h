@@ -72,6 +72,47 @@ class ServiceInstance {
   virtual ~ServiceInstance() = default;
 };
 
+// What the API description (GET /openapi.json) says of a method beyond its verb and path, which
+// come from its name and parameters. Kept beside each service; see README "Describing a method".
+enum class JsonType { String, Number, Integer, Boolean, Object, Array, Any };
+
+// One member of the JSON object a method reads from its request body.
+struct BodyMember {
+  std::string name;  // exact, case-sensitive
+  JsonType type = JsonType::String;
+  std::string description;          // e.g. the text form of a date, the allowed values
+  std::vector<BodyMember> members;  // of an object member, or of the objects of an array member
+};
+
+namespace body {
+inline BodyMember text(std::string name, std::string description = "") {
+  return {std::move(name), JsonType::String, std::move(description), {}};
+}
+inline BodyMember number(std::string name, std::string description = "") {
+  return {std::move(name), JsonType::Number, std::move(description), {}};
+}
+inline BodyMember date_time(std::string name) {
+  return {std::move(name), JsonType::String, "date and time as \"yyyy-mm-dd hh:nn:ss\"", {}};
+}
+inline BodyMember object(std::string name, std::vector<BodyMember> members, std::string description = "") {
+  return {std::move(name), JsonType::Object, std::move(description), std::move(members)};
+}
+inline BodyMember array_of(std::string name, std::vector<BodyMember> members, std::string description = "") {
+  return {std::move(name), JsonType::Array, std::move(description), std::move(members)};
+}
+}  // namespace body
+
+enum class AnswerKind {
+  Value,           // any JSON value (the default)
+  ResponseObject,  // {"status", "message", "id_integracao "} of the integration services' writes
+};
+
+struct MethodDescription {
+  std::string summary;            // one line for people
+  std::vector<BodyMember> body;   // members of the method's JSON object parameter
+  AnswerKind answer = AnswerKind::Value;
+};
+
 using InstanceFactory = std::function<std::unique_ptr<ServiceInstance>(CallContext&)>;
 using MethodFunction = std::function<std::optional<json::Value>(CallContext&, const Arguments&)>;
 
@@ -80,6 +121,7 @@ struct ServiceMethod {
   std::vector<Param> params;
   bool returns_value = false;
   MethodFunction function;
+  MethodDescription description;
 };
 
 struct ServiceClass {
@@ -118,14 +160,20 @@ class ServiceClassBuilder {
                   [function](CallContext& call, const Arguments& args) -> std::optional<json::Value> {
                     function(call, args);
                     return std::nullopt;
-                  }});
+                  },
+                  {}});
     } else {
       return add({std::move(name), std::move(params), true,
                   [function](CallContext& call, const Arguments& args) -> std::optional<json::Value> {
                     return json::Value(function(call, args));
-                  }});
+                  },
+                  {}});
     }
   }
+
+  // Describes a method declared before (any case) for the API description; throws
+  // std::out_of_range for a name that is not declared.
+  ServiceClassBuilder& describe(std::string_view method_name, MethodDescription description);
 
   ServiceClass& service_class() { return *class_; }
 

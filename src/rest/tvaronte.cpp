@@ -64,6 +64,7 @@ void add_tvaronte_methods(ServiceClassBuilder builder) {
       .method("updateNotificacao", {Param::object("mensagem")}, [](CallContext& call, const Arguments& args) {
         return call.instance<TVaronte>().updateNotificacao(args.object(0));
       });
+  describe_tvaronte(builder);
 }
 
 }  // namespace varonte::rest

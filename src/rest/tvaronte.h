@@ -56,7 +56,9 @@ class TVaronte : public ServiceInstance {
   std::unique_ptr<Database> database_;
 };
 
-// Declares every public method of TVaronte with its parameters.
+// Declares every public method of TVaronte with its parameters, and describes them.
 void add_tvaronte_methods(ServiceClassBuilder builder);
+// What the API description says of each method (tvaronte_description.cpp).
+void describe_tvaronte(ServiceClassBuilder builder);
 
 }  // namespace varonte::rest

@@ -1,5 +1,6 @@
 #include "rest/web_module.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -33,37 +34,69 @@ bool is_local_client(std::string_view address) {
   return false;
 }
 
-WebModule::WebModule(RestServices services)
+WebModule::WebModule(RestServices services, const OperationsRoutes& operations, RequestObserver& observer)
     : services_(services),
+      operations_(operations),
+      observer_(observer),
       root_(services.environment.program_dir),
       regional_(common::regional_settings(services.environment.settings).format),
       datasnap_("datasnap", ResultForm::Envelope, services),
       api_("api", ResultForm::BareValue, services) {}
 
 http::Response WebModule::handle(const http::Request& request) const {
+  const auto start = std::chrono::steady_clock::now();
+  const bool counted = !OperationsRoutes::handles(request.path);
+  observer_.started(counted);
+  RouteNote note;
+  http::Response response;
   try {
-    return route(request);
+    response = route(request, note);
   } catch (const std::exception& e) {
-    http::Response response;
+    response = http::Response();
     response.status = 500;
     response.content_type = "text/plain; charset=utf-8";
     response.body = e.what();
-    return response;
   }
+  observer_.answered(request, response, note, std::chrono::steady_clock::now() - start, counted);
+  return response;
 }
 
-http::Response WebModule::route(const http::Request& request) const {
+http::Response WebModule::route(const http::Request& request, RouteNote& note) const {
   const std::string& path = request.path;
+  if (OperationsRoutes::handles(path)) {
+    note.path = path;
+    return operations_.handle(request);
+  }
   bool local = is_local_client(request.remote_address);
-  if (iequals(path, "/ReverseString")) return page("reversestring.html", request, local);
-  if (local && iequals(path, "/ServerFunctionInvoker")) return page("serverfunctioninvoker.html", request, local);
-  if (istarts_with(path, "/datasnap")) return datasnap_.handle(request);
+  if (iequals(path, "/ReverseString")) {
+    note.path = path;
+    return page("reversestring.html", request, local);
+  }
+  if (local && iequals(path, "/ServerFunctionInvoker")) {
+    note.path = path;
+    return page("serverfunctioninvoker.html", request, local);
+  }
+  if (istarts_with(path, "/datasnap")) {
+    note.rest_call = true;
+    note.path = "/datasnap";
+    return datasnap_.handle(request, &note.call);
+  }
   if (request.method == "GET" || request.method == "HEAD") {
     http::Response file;
-    if (serve_file(request, file)) return file;
+    if (serve_file(request, file)) {
+      note.path = path;
+      return file;
+    }
   }
-  if (istarts_with(path, "/api/rest/")) return api_.handle(request);
-  if (path.empty() || path == "/") return page("reversestring.html", request, local);
+  if (istarts_with(path, "/api/rest/")) {
+    note.rest_call = true;
+    note.path = "/api/rest";
+    return api_.handle(request, &note.call);
+  }
+  if (path.empty() || path == "/") {
+    note.path = "/";
+    return page("reversestring.html", request, local);
+  }
   http::Response redirect;
   redirect.status = 302;
   redirect.headers.emplace_back("Location", "/");

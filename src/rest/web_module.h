@@ -1,6 +1,7 @@
 #pragma once
 // The web module: routes every HTTP request to an HTML page, a REST dispatcher, a static file or
 // the redirect to "/". First match wins:
+//   0. the operations routes (/health/live, /health/ready, /metrics, ...), without session;
 //   1. /ReverseString -> the ReverseString page; /ServerFunctionInvoker -> its page, for local
 //      clients only (others fall through);
 //   2. /datasnap*     -> the "datasnap" REST dispatcher (results in {"result":[...]});
@@ -13,6 +14,8 @@
 
 #include "db/regional.h"
 #include "http/message.h"
+#include "rest/operations_routes.h"
+#include "rest/request_observer.h"
 #include "rest/rest_dispatcher.h"
 
 namespace varonte::rest {
@@ -22,17 +25,19 @@ bool is_local_client(std::string_view remote_address);
 
 class WebModule {
  public:
-  explicit WebModule(RestServices services);
+  WebModule(RestServices services, const OperationsRoutes& operations, RequestObserver& observer);
 
   // Thread-safe; never throws.
   http::Response handle(const http::Request& request) const;
 
  private:
-  http::Response route(const http::Request& request) const;
+  http::Response route(const http::Request& request, RouteNote& note) const;
   http::Response page(const char* template_name, const http::Request& request, bool local) const;
   bool serve_file(const http::Request& request, http::Response& response) const;
 
   RestServices services_;
+  const OperationsRoutes& operations_;
+  RequestObserver& observer_;
   std::filesystem::path root_;
   db::FormatSettings regional_;  // the host's format of the pages' server time
   RestDispatcher datasnap_;

@@ -73,6 +73,15 @@ SandboxDriver::SandboxDriver(SandboxSettings settings, const Packages& packages)
   SandboxConnection check(core_, "", true);  // opens the file and reads its catalog
 }
 
+void SandboxDriver::probe() {
+  try {
+    SqliteHandle handle(core_->path(), false, 1000);
+    handle.exec("select count(*) from sqlite_master");
+  } catch (const SqliteError& e) {
+    throw db::DatabaseError("sandbox " + core_->settings().name + ": " + e.what());
+  }
+}
+
 // The file is built under another name and renamed when complete, so that a failed definition file never
 // leaves a half-built data file that a later start would take as ready.
 void SandboxDriver::build_data_file(const std::string& path) {

@@ -27,6 +27,8 @@ class SandboxDriver : public db::Driver {
 
   // Logs in with a user created by CREATE USER (ORA-01017 when user or password is wrong).
   std::unique_ptr<db::Connection> connect(const db::ConnectParams& params) override;
+  // Opens the data file anew (never creating it) and reads its catalog.
+  void probe() override;
   // The sandbox's owner: no login, no role needed; runs definition statements.
   std::unique_ptr<db::Connection> connect_as_owner();
 

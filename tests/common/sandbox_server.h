@@ -23,7 +23,8 @@ class SandboxServer {
                          const std::optional<http::TlsSettings>& tls = std::nullopt)
       : config_written_(write_config(dir_, sandbox.alias(), config)),
         container_(environment(dir_, sandbox)),
-        server_([this](const http::Request& request) { return container_.handle(request); }) {
+        server_([this](const http::Request& request) { return container_.handle(request); },
+                container_.server_options()) {
     rest::register_services(container_.registry());
     if (more) more(container_.registry());
     if (tls) server_.use_tls(*tls);

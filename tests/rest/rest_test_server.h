@@ -41,7 +41,8 @@ class RestTestServer {
  public:
   explicit RestTestServer(std::chrono::milliseconds session_timeout = SessionManager::kDefaultTimeout)
       : container_(environment(dir_), session_timeout),
-        server_([this](const http::Request& request) { return container_.handle(request); }) {}
+        server_([this](const http::Request& request) { return container_.handle(request); },
+                container_.server_options()) {}
 
   // Registers the services, then listens.
   template <class Register>

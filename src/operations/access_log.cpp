@@ -1,0 +1,128 @@
+#include "operations/access_log.h"
+
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include "common/ini_file.h"
+#include "json/value.h"
+
+namespace varonte::operations {
+namespace {
+
+std::size_t positive_number(const IniFile& settings, const char* key, std::size_t fallback) {
+  std::string text = settings.get("Log", key, "");
+  if (text.empty()) return fallback;
+  std::size_t used = 0;
+  unsigned long value = 0;
+  try {
+    value = std::stoul(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || value == 0)
+    throw std::invalid_argument(fmt::format("[Log] {}={} is not a positive whole number", key, text));
+  return value;
+}
+
+std::string utc_time(std::chrono::system_clock::time_point time) {
+  const auto since_epoch = time.time_since_epoch();
+  const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return fmt::format("{}.{:03}Z", text, millis);
+}
+
+// A text value in double quotes with quote, backslash and control characters escaped, so that a
+// user name can neither break the line nor forge another field.
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+double milliseconds(std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+}  // namespace
+
+AccessLogSettings AccessLogSettings::from(const IniFile& settings, const std::string& default_destination,
+                                          const std::string& base_dir) {
+  AccessLogSettings out;
+  out.destination = settings.get("Log", "AccessLog").value_or(default_destination);
+  if (!out.destination.empty() && out.destination != "-" && std::filesystem::path(out.destination).is_relative())
+    out.destination = (std::filesystem::path(base_dir) / out.destination).string();
+  const std::string format = settings.get("Log", "Format", "text");
+  if (format == "json") out.format = AccessLogFormat::Json;
+  else if (format != "text") throw std::invalid_argument("[Log] Format=" + format + " must be text or json");
+  out.max_size_bytes = positive_number(settings, "MaxSizeMB", 10) * 1024 * 1024;
+  out.max_files = positive_number(settings, "MaxFiles", 5);
+  return out;
+}
+
+std::string access_line(const AccessRecord& record, AccessLogFormat format) {
+  const bool rest_call = !record.class_name.empty();
+  if (format == AccessLogFormat::Json) {
+    std::vector<json::Member> members{{"time", json::Value::string(utc_time(record.time))},
+                                      {"client", json::Value::string(record.client)},
+                                      {"verb", json::Value::string(record.verb)}};
+    if (rest_call) {
+      members.emplace_back("class", json::Value::string(record.class_name));
+      members.emplace_back("method", json::Value::string(record.method_name));
+    } else {
+      members.emplace_back("path", json::Value::string(record.path));
+    }
+    members.emplace_back("status", json::Value::number(static_cast<std::int64_t>(record.status)));
+    members.emplace_back("bytes", json::Value::number(static_cast<std::int64_t>(record.bytes)));
+    members.emplace_back("duration_ms", json::Value::number_literal(fmt::format("{:.3f}", milliseconds(record.duration))));
+    members.emplace_back("user", json::Value::string(record.user));
+    return json::write(json::Value::object(std::move(members)));
+  }
+  std::string target = rest_call ? fmt::format("class={} method={}", quoted(record.class_name), quoted(record.method_name))
+                                 : "path=" + quoted(record.path);
+  return fmt::format("{} client={} verb={} {} status={} bytes={} duration_ms={:.3f} user={}", utc_time(record.time),
+                     record.client, quoted(record.verb), target, record.status, record.bytes,
+                     milliseconds(record.duration), quoted(record.user));
+}
+
+AccessLog::AccessLog(const AccessLogSettings& settings) : format_(settings.format) {
+  spdlog::sink_ptr sink;
+  if (settings.destination == "-") {
+    sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+  } else {
+    std::filesystem::path file(settings.destination);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(settings.destination, settings.max_size_bytes,
+                                                                  settings.max_files);
+  }
+  logger_ = std::make_shared<spdlog::logger>("access", std::move(sink));
+  logger_->set_pattern("%v");
+  logger_->flush_on(spdlog::level::info);  // whole lines reach the file at once, for tail -f and tests
+}
+
+AccessLog::~AccessLog() = default;
+
+void AccessLog::write(const AccessRecord& record) noexcept {
+  try {
+    logger_->info(access_line(record, format_));
+  } catch (...) {
+  }
+}
+
+}  // namespace varonte::operations
