@@ -1,13 +1,14 @@
 #pragma once
-// Errors of the row/JSON conversion; what() is the message the calling endpoint answers with.
-#include <stdexcept>
+// Errors of the row/JSON conversion; message() is the message the calling endpoint answers with.
 #include <string>
+
+#include "common/message_error.h"
 
 namespace varonte::common {
 
-class ConverterError : public std::runtime_error {
+class ConverterError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // The key of a field in the JSON row format: its name in lower case.

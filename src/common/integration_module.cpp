@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/message_error.h"
 #include "common/response_object.h"
 #include "common/row_values.h"
 
@@ -63,7 +64,7 @@ json::Value IntegrationModule::write_method(TransactionStart start, const std::f
     connection_.commit();
     return answer;
   } catch (const std::exception& e) {
-    message = e.what();
+    message = message_of(e);
   } catch (...) {
     message = "Unknown error";
   }
@@ -83,7 +84,7 @@ double IntegrationModule::Sequence(const std::string& name) {
     return query.field(style.column).as_float();
   } catch (const std::exception&) {
     if (!style.failure_ending) throw;
-    throw std::runtime_error("Sequence " + used + *style.failure_ending);
+    throw MessageError("Sequence " + used + *style.failure_ending);
   }
 }
 
@@ -109,8 +110,8 @@ void IntegrationModule::P_Set_Empresa(double codigo_empresa) {
 }
 
 void IntegrationModule::apply(db::Query& query) {
-  query.reconcile_error = [this](const db::DatabaseError& error) { apply_error_ = error.what(); };
-  if (query.apply_updates() > 0) throw std::runtime_error("Erro não Catalogado: " + F_RetornaErroBanco(apply_error_));
+  query.reconcile_error = [this](const db::DatabaseError& error) { apply_error_ = error.message(); };
+  if (query.apply_updates() > 0) throw MessageError("Erro não Catalogado: " + F_RetornaErroBanco(apply_error_));
 }
 
 }  // namespace varonte::common

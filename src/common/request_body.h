@@ -6,7 +6,7 @@
 //   const json::Value& doc = require_member(body, "documento", "O campo DOCUMENTO não foi informado corretamente !");
 //   double almox = number_or_zero(member_text(body, "codigo_almoxarifado"), regional.format);
 //   if (almox == 0) throw ValidationError("Código Almoxarifado não Informado !");
-#include <stdexcept>
+#include "common/message_error.h"
 #include <string>
 #include <string_view>
 
@@ -15,10 +15,10 @@
 
 namespace varonte::common {
 
-// A step that failed; what() is the message the method answers with.
-class ValidationError : public std::runtime_error {
+// A step that failed; message() is the message the method answers with.
+class ValidationError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 bool has_member(const json::Value* body, std::string_view name);

@@ -69,6 +69,6 @@ void Connector::rollback() {
   if (in_transaction()) connection_->rollback();
 }
 
-std::string Connector::user_name() const { return connection_ ? connection_->user() : params.user; }
+std::string Connector::user_name() const { return params.user; }
 
 }  // namespace varonte::db

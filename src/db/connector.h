@@ -52,7 +52,9 @@ class Connector {
   void rollback();  // does nothing without a transaction
   bool in_transaction() const { return connection_ && connection_->in_transaction(); }
 
-  std::string user_name() const;  // the logged-in user, or the user of params before connecting
+  // The user name of the login exactly as given (params.user, set by before_connect), whatever
+  // case the database itself reports for it.
+  std::string user_name() const;
   const FormatSettings& format() const { return format_; }
   Connection& driver_connection();  // connects when needed
 

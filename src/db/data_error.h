@@ -1,13 +1,13 @@
 #pragma once
 // Errors of the data-access layer itself (row-set states, conversions, required fields); errors
 // reported by a database are DatabaseError (db/driver.h).
-#include <stdexcept>
+#include "common/message_error.h"
 
 namespace varonte::db {
 
-class DataError : public std::runtime_error {
+class DataError : public MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 }  // namespace varonte::db

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/message_error.h"
 #include "db/value.h"
 
 namespace varonte {
@@ -19,11 +20,11 @@ class IniFile;
 
 namespace varonte::db {
 
-// An error reported by the database; what() is the database's own text (e.g. "ORA-00001: ...").
-class DatabaseError : public std::runtime_error {
+// An error reported by the database; message() is the database's own text (e.g. "ORA-00001: ...").
+class DatabaseError : public MessageError {
  public:
   explicit DatabaseError(const std::string& message, int code = 0)
-      : std::runtime_error(message), code_(code) {}
+      : MessageError(message), code_(code) {}
   int code() const { return code_; }  // e.g. 1 for ORA-00001, 20001 for ORA-20001; 0 unknown
  private:
   int code_;

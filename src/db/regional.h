@@ -28,7 +28,7 @@ struct FormatSettings {
   static FormatSettings neutral() { return {"yyyy-mm-dd", "hh:nn:ss", '.', '-', ':'}; }
 };
 
-// A value that cannot be converted; what() is the message ("'abc' is not a valid integer value").
+// A value that cannot be converted; message() is the message ("'abc' is not a valid integer value").
 class ConversionError : public DataError {
  public:
   using DataError::DataError;

@@ -33,12 +33,15 @@ bool is_header_name(std::string_view name) {
   return true;
 }
 
+bool is_control_char(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+// Text of the status line or of a header value: control characters (NUL, CR, LF, ...) cannot
+// stand there, so each becomes a blank.
 void append_text(std::string& out, std::string_view text) {
-  if (text.find_first_of("\r\n") == std::string_view::npos) {
-    out.append(text);
-    return;
-  }
-  for (char c : text) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+  for (char c : text) out.push_back(is_control_char(c) ? ' ' : c);
 }
 
 void append_number(std::string& out, std::size_t value) {

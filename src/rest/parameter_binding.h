@@ -1,8 +1,9 @@
 #pragma once
 // Binding of URL argument segments and the JSON request body to a method's input parameters.
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "common/message_error.h"
 
 #include "rest/service_registry.h"
 
@@ -10,8 +11,8 @@ namespace varonte::rest {
 
 // An error of the call itself (bad request form, unknown method, bad arguments); answered
 // like any error the method raises.
-struct CallError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct CallError : MessageError {
+  using MessageError::MessageError;
 };
 
 // Binds the parameters of `method` in declaration order: first the URL argument segments

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/message_error.h"
 #include "json/value.h"
 #include "rest/call_context.h"
 #include "rest/parameter_binding.h"
@@ -135,7 +136,7 @@ http::Response RestDispatcher::handle(const http::Request& request, CallRecord* 
     try {
       authentication = services_.authenticator.authenticate(credentials);
     } catch (const std::exception& e) {
-      return error_answer(e.what(), nullptr);
+      return error_answer(message_of(e), nullptr);
     }
     if (authentication.outcome == AuthenticationOutcome::RefusedWithoutUser) {
       http::Response response;
@@ -220,7 +221,7 @@ http::Response RestDispatcher::call(const http::Request& request, Session& sessi
     }
     return response;
   } catch (const std::exception& e) {
-    return error_answer(e.what(), context ? &context->answer() : nullptr);
+    return error_answer(message_of(e), context ? &context->answer() : nullptr);
   } catch (...) {
     return error_answer("Unknown error", context ? &context->answer() : nullptr);
   }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/message_error.h"
 #include "rest/print_server_client.h"
 #include "rest/printers.h"
 
@@ -25,7 +26,7 @@ std::string TVaronte::DoPrintServer(const json::Value* json_print) {
     call_.set_status(500);
     call_.set_content_type("application/json");
     call_.set_reason("Server App Error (Do Print)");
-    call_.set_body("Print Server (" + host + ":" + port + "): " + e.what());
+    call_.set_body("Print Server (" + host + ":" + port + "): " + message_of(e));
   }
   return {};
 }

@@ -1,12 +1,11 @@
 // TVaronte's methods that use the database: companies, server date and time, log-in, sequences
 // and notifications.
-#include <stdexcept>
-
 #include "common/converter.h"
 #include "common/dataset_transport.h"
 #include "common/field_declarations.h"
 #include "common/ini_file.h"
 #include "common/integration_module.h"
+#include "common/message_error.h"
 #include "db/names.h"
 #include "rest/base64.h"
 #include "rest/module_context.h"
@@ -44,7 +43,7 @@ bool is_plain_sequence_name(std::string_view name) {
 // A body member read as text; the member must exist.
 std::string value_text(const json::Value* body, const std::string& name) {
   const json::Value* member = body ? body->find(name) : nullptr;
-  if (!member) throw std::runtime_error("Value '" + name + "' not found");
+  if (!member) throw MessageError("Value '" + name + "' not found");
   return member->text();
 }
 
@@ -53,7 +52,7 @@ std::string value_text(const json::Value* body, const std::string& name) {
 struct TVaronte::Database {
   explicit Database(CallContext& call)
       : module(module_context(call), common::ModuleSettings::session_service()), FDConnection(module.connection()) {
-    auto record = [this](const db::DatabaseError& error) { FApplyError = error.what(); };
+    auto record = [this](const db::DatabaseError& error) { FApplyError = error.message(); };
     tNotificacao.reconcile_error = record;
     tNotificacaoAnexo.reconcile_error = record;
   }
@@ -89,7 +88,7 @@ struct TVaronte::Database {
   // Posts and writes the query's row; a failed row raises the database's error.
   void apply(db::Query& query) {
     query.post();
-    if (query.apply_updates() > 0) throw std::runtime_error(FApplyError);
+    if (query.apply_updates() > 0) throw MessageError(FApplyError);
   }
 };
 
@@ -144,7 +143,7 @@ void TVaronte::log_in(const std::string& database_alias, const std::string& user
 }
 
 double TVaronte::NextVal(const std::string& sequence_name) {
-  if (!is_plain_sequence_name(sequence_name)) throw std::runtime_error("Sequence " + sequence_name + " não existe!");
+  if (!is_plain_sequence_name(sequence_name)) throw MessageError("Sequence " + sequence_name + " não existe!");
   db::Query query(database().FDConnection, {.sql = {"SELECT " + sequence_name + ".NEXTVAL SEQUENCIA FROM DUAL"}});
   query.open();
   return query.field("SEQUENCIA").as_float();
@@ -169,14 +168,14 @@ json::Value TVaronte::updateNotificacao(const json::Value* mensagem) {
 
     const std::string upload_file = value_text(mensagem, "upload_file");
     if (!upload_file.empty() && value_text(mensagem, "nome_arquivo").empty())
-      throw std::runtime_error("Informar o nome do arquivo anexado");
+      throw MessageError("Informar o nome do arquivo anexado");
     const std::string nome_arquivo = value_text(mensagem, "nome_arquivo");
     if (!nome_arquivo.empty() && upload_file.empty())
-      throw std::runtime_error("O conteudo do arquivo \"" + nome_arquivo + "\" nao foi enviado");
+      throw MessageError("O conteudo do arquivo \"" + nome_arquivo + "\" nao foi enviado");
 
     if (!upload_file.empty() && !nome_arquivo.empty()) {
       std::optional<std::string> bytes = base64_decode(upload_file);
-      if (!bytes) throw std::runtime_error("O conteudo do arquivo \"" + nome_arquivo + "\" nao esta em Base64");
+      if (!bytes) throw MessageError("O conteudo do arquivo \"" + nome_arquivo + "\" nao esta em Base64");
       d.tNotificacaoAnexo.close();
       d.tNotificacaoAnexo.sql_add("where 1=2");
       d.tNotificacaoAnexo.open();

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/deployment_settings.h"
+#include "common/message_error.h"
 #include "rest/html_pages.h"
 #include "rest/js_proxy.h"
 #include "rest/static_files.h"
@@ -55,7 +56,7 @@ http::Response WebModule::handle(const http::Request& request) const {
     response = http::Response();
     response.status = 500;
     response.content_type = "text/plain; charset=utf-8";
-    response.body = e.what();
+    response.body = message_of(e);
   }
   observer_.answered(request, response, note, std::chrono::steady_clock::now() - start, counted);
   return response;

@@ -26,7 +26,7 @@ class Frame : public ::testing::Test {
   std::unique_ptr<IntegrationModule> module(ModuleSettings settings, const std::string& password = "segredo") {
     return std::make_unique<IntegrationModule>(
         ModuleContext{sandbox_->databases(),
-                      [password] { return db::ConnectParams{"FRAME_TESTE", "frame", password}; }, config}, std::move(settings));
+                      [password] { return db::ConnectParams{"FRAME_TESTE", "Frame", password}; }, config}, std::move(settings));
   }
   static std::vector<std::string> statements() { return sandbox_->statements(); }
   static std::string rows(const std::string& sql) { return sandbox_->rows(sql); }
@@ -51,7 +51,7 @@ TEST_F(Frame, EachServiceConnectsWhenAndAsItsSettingsSay) {
     auto m = module(settings);
     EXPECT_EQ(m->connection().connected(), at_creation) << name;
     m->connection().connect();
-    EXPECT_EQ(m->connection().user_name(), "FRAME") << name;
+    EXPECT_EQ(m->connection().user_name(), "Frame") << name;  // as typed
     EXPECT_EQ(statements(), connect_statements) << name;
   }
 }

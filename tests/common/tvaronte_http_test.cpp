@@ -223,5 +223,29 @@ TEST_F(TVaronteDatabase, NotificationFailuresAnswer500WithTheObjectAndLeaveNoRow
   EXPECT_EQ(sandbox_->rows("select id_notificacao from norda.notificacao where assunto like 'Falha%'"), "null");
 }
 
+// Texts of the body carry NUL and other control characters into the message: the JSON answer
+// keeps every character (escaped), the status line has a blank for each control character.
+TEST_F(TVaronteDatabase, NotificationMessagesKeepEveryCharacterOfTheInput) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {notification("Controle 1", R"(,"upload_file":"","nome_arquivo":"a\u0000b\u0001c\u001fd\te")"),
+       "O conteudo do arquivo \"a\0b\x01" "c\x1f" "d\te\" nao foi enviado"s},
+      {R"({"id_notificacao":"1\u00002","assunto":"Controle 2","upload_file":"","nome_arquivo":""})",
+       "Valor [1\0" "2] inválido para o campo [id_notificacao]"s},
+  };
+  for (const auto& [body, message] : cases) {
+    auto failed = in_session("POST", "/api/rest/TVaronte/Notificacao", body);
+    EXPECT_EQ(failed.status, 500) << body;
+    EXPECT_EQ(failed.body, json::write(json::Value::object(
+                               {{"status", json::Value::string("Erro")}, {"message", json::Value::string(message)}})));
+    std::string status_text = message;
+    for (char& c : status_text) c = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    EXPECT_EQ(failed.reason, status_text);
+  }
+  auto failed = in_session("POST", "/api/rest/TVaronte/Notificacao", cases[0].first);
+  EXPECT_NE(failed.body.find(R"(a\u0000b\u0001c\u001Fd\te)"), std::string::npos) << failed.body;
+  EXPECT_EQ(failed.reason, R"(O conteudo do arquivo "a b c d e" nao foi enviado)");
+}
+
 }  // namespace
 }  // namespace varonte::common::testing

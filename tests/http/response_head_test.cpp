@@ -40,7 +40,7 @@ TEST(ResponseHead, StandardReasonAndConnectionHeaderByVersion) {
 
 TEST(ResponseHead, TextsCannotEndTheHeaderBlockOrReframeTheBody) {
   Response response;
-  response.reason = "Bad\r\nSet-Cookie: x";
+  response.reason = std::string("Bad\r\nSet-Cookie: x\x01\x1f\0\x7f!", 23);
   response.headers = {{"X-A", "1\r\n\r\nbody"},
                       {"Content-Length", "99"},
                       {"transfer-encoding", "chunked"},
@@ -49,7 +49,7 @@ TEST(ResponseHead, TextsCannotEndTheHeaderBlockOrReframeTheBody) {
                       {"", "v"}};
   response.body = "abc";
   EXPECT_EQ(head_of(response),
-            "HTTP/1.1 200 Bad  Set-Cookie: x\r\nX-A: 1    body\r\nContent-Length: 3\r\n\r\n");
+            "HTTP/1.1 200 Bad  Set-Cookie: x    !\r\nX-A: 1    body\r\nContent-Length: 3\r\n\r\n");
 }
 
 }  // namespace

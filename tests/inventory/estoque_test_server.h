@@ -1,7 +1,8 @@
 #pragma once
 // TEstoqueAPI behind the real HTTP server, in front of one sandbox ERP per test program: the
 // ERP's definition followed by tests/fixtures/inventory/estoque.sql. Calls log in as the
-// fixture's user ESTOQUE; tests use their own documents and CPF/CNPJ numbers, so they do not
+// fixture's user ESTOQUE, typed "Estoque" so that the rows show where the user name is written as
+// typed and where in upper case; tests use their own documents and CPF/CNPJ numbers, so they do not
 // depend on each other's rows.
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ class EstoqueApiTest : public ::testing::Test {
   }
 
   HttpResult call(const std::string& method, const std::string& path, const std::string& body = "") {
-    return server_.call(method, path, body, "estoque", "estoque");
+    return server_.call(method, path, body, "Estoque", "estoque");
   }
   // The answer's "message" (escapes decoded), or the whole body when it has none.
   static std::string message_of(const HttpResult& result) {

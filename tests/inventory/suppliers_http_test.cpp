@@ -61,7 +61,7 @@ TEST_F(FornecedorTest, OrdinarySupplierWithoutProducer) {
   EXPECT_EQ(entity(id, "codigo_entidade, cpf_cnpj, nome, fantasia, rg_inscricao, tipo_entidade, ativa, id_pais, usuario"),
             R"([{"codigo_entidade":)" + id + R"(.0,"cpf_cnpj":"11444777000161","nome":"INSUMOS DO VALE LTDA",)"
             R"("fantasia":"INSUMOS DO VALE","rg_inscricao":"082345678","tipo_entidade":"J","ativa":1.0,"id_pais":1.0,)"
-            R"("usuario":"ESTOQUE"}])");
+            R"("usuario":"Estoque"}])");
   EXPECT_EQ(count("norda_ven.entidade", "id_entidade = " + id + " and data_cadastro = trunc(sysdate)"), 1);
   // The agency and account come from the bank account the body names.
   EXPECT_EQ(supplier_row(id, "codigo_fornecedor, cgc, nome_fantasia, inscricao_rural, tipo_fornecedor, situacao, status, "
@@ -230,7 +230,7 @@ TEST_F(FornecedorTest, CancelDeactivatesByEitherFilterAndMayBeRepeated) {
   ASSERT_FALSE(id.empty());
   const std::string done = R"({"status":"OK","message":"Registro Inativado","id_integracao ":")" + id + "\"}";
   EXPECT_EQ(call("DELETE", kPath + "/ID_INTEGRACAO/" + id).body, done);
-  EXPECT_EQ(entity(id, "ativa, usuario_bloqueio_desbloqueio"), R"([{"ativa":0.0,"usuario_bloqueio_desbloqueio":"ESTOQUE"}])");
+  EXPECT_EQ(entity(id, "ativa, usuario_bloqueio_desbloqueio"), R"([{"ativa":0.0,"usuario_bloqueio_desbloqueio":"Estoque"}])");
   EXPECT_EQ(count("norda_ven.entidade", "id_entidade = " + id + " and data_bloqueio_desbloqueio = trunc(sysdate)"), 1);
   sandbox().run("UPDATE norda_ven.entidade SET data_bloqueio_desbloqueio = NULL WHERE id_entidade = " + id + ";");
   EXPECT_EQ(call("DELETE", kPath + "/cpf_cnpj/" + cnpj).body, done);

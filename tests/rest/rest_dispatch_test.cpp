@@ -107,6 +107,8 @@ TEST_F(RestDispatch, RequestFormAndLookupErrors) {
       {"GET", "/datasnap/rest", "", 500, invalid},
       {"GET", "/api/rest/TTeste/Nada2", "", 500, R"({"error":"TTeste.Nada2 method not found in the server method list"})"},
       {"GET", "/api/rest/TNada/Echo", "", 500, R"({"error":"TNada.Echo method not found in the server method list"})"},
+      {"GET", "/api/rest/TTeste/a%00b%1F", "", 500,
+       R"({"error":"TTeste.a\u0000b\u001F method not found in the server method list"})"},
   });
 }
 
