@@ -23,7 +23,21 @@ void add_comercial_api_methods(rest::ServiceClassBuilder builder) {
                 return api(call).CancelCliente(args.string(0), args.string(1));
               })
       .method("Cliente", {Param::string("AChave")},
-              [=](CallContext& call, const Arguments& args) { return api(call).Cliente(args.string(0)); });
+              [=](CallContext& call, const Arguments& args) { return api(call).Cliente(args.string(0)); })
+      .method("AcceptPedidoVenda", {Param::object("jObject")},
+              [=](CallContext& call, const Arguments& args) { return api(call).AcceptPedidoVenda(args.object(0)); })
+      .method("UpdatePedidoVenda", {Param::string("AChave"), Param::object("jObject")},
+              [=](CallContext& call, const Arguments& args) {
+                return api(call).UpdatePedidoVenda(args.string(0), args.object(1));
+              })
+      .method("CancelPedidoVenda", {Param::string("AChave")},
+              [=](CallContext& call, const Arguments& args) { return api(call).CancelPedidoVenda(args.string(0)); })
+      .method("PedidoVenda", {Param::string("AChave")},
+              [=](CallContext& call, const Arguments& args) { return api(call).PedidoVenda(args.string(0)); })
+      .method("UpdateStatusPedido", {Param::object("jObject")},
+              [=](CallContext& call, const Arguments& args) { return api(call).UpdateStatusPedido(args.object(0)); })
+      .method("StatusPedido", {Param::string("AChave")},
+              [=](CallContext& call, const Arguments& args) { return api(call).StatusPedido(args.string(0)); });
 }
 
 }  // namespace varonte::commercial

@@ -1,10 +1,13 @@
 #pragma once
 // TComercialAPI: the commercial service. One instance per call, connected while it is made with
-// the caller's login; its resources are the customers ("Cliente").
+// the caller's login; its resources are the customers ("Cliente"), the sales orders
+// ("PedidoVenda") and the orders' status ("StatusPedido").
 #include <string>
 
 #include "commercial/commercial_module.h"
 #include "commercial/customers.h"
+#include "commercial/order_status.h"
+#include "commercial/sales_orders.h"
 #include "json/value.h"
 #include "rest/call_context.h"
 #include "rest/service_registry.h"
@@ -24,9 +27,21 @@ class TComercialAPI : public rest::ServiceInstance {
   }
   json::Value Cliente(const std::string& AChave) { return customers_.Cliente(AChave); }
 
+  json::Value AcceptPedidoVenda(const json::Value* jObject) { return orders_.AcceptPedidoVenda(jObject); }
+  json::Value UpdatePedidoVenda(const std::string& AChave, const json::Value* jObject) {
+    return orders_.UpdatePedidoVenda(AChave, jObject);
+  }
+  json::Value CancelPedidoVenda(const std::string& AChave) { return orders_.CancelPedidoVenda(AChave); }
+  json::Value PedidoVenda(const std::string& AChave) { return orders_.PedidoVenda(AChave); }
+
+  json::Value UpdateStatusPedido(const json::Value* jObject) { return status_.UpdateStatusPedido(jObject); }
+  json::Value StatusPedido(const std::string& AChave) { return status_.StatusPedido(AChave); }
+
  private:
   CommercialModule module_;
   Customers customers_{module_};
+  SalesOrders orders_{module_};
+  OrderStatus status_{module_};
 };
 
 // Declares TComercialAPI's instances and public methods with their parameters.

@@ -13,6 +13,7 @@ namespace {
 
 using common::copy_when_not_null;
 using common::fill_row;
+using common::find_member;
 using common::has_member;
 using common::integer_text;
 using common::require_member;
@@ -25,11 +26,9 @@ constexpr double kCompany = 1;
 constexpr double kCustomerRole = 1;
 constexpr const char* kDefaultCep = "29000-000";
 
-const json::Value* member(const json::Value* body, const char* name) { return body ? body->find(name) : nullptr; }
-
 // The member's value as text; empty when absent.
 std::string text_or_empty(const json::Value* body, const char* name) {
-  const json::Value* value = member(body, name);
+  const json::Value* value = find_member(body, name);
   return value ? value->text() : "";
 }
 
@@ -87,7 +86,7 @@ json::Value Customers::accept(const json::Value* body, std::string& failure_id) 
   if (tipo_pessoa != "F" && tipo_pessoa != "J" && tipo_pessoa != "E")
     throw ValidationError(
         "Para o campo TIPO_PESSOA, deverá ser preenchido com F - Pessoa Física, J - Juridica ou E - Exterior !");
-  if (const json::Value* cep = member(body, "cep")) v_Codigo_Cidade = module_.postal_codes.F_Busca_Cep(cep->text(), tipo_pessoa);
+  if (const json::Value* cep = find_member(body, "cep")) v_Codigo_Cidade = module_.postal_codes.F_Busca_Cep(cep->text(), tipo_pessoa);
 
   if (common::reopen(TEntidade, {"where e.cpf_cnpj = :cpf_cnpj"}, {{"cpf_cnpj", cpf_cnpj}})) {
     failure_id = integer_text(TEntidade["CODIGO_ENTIDADE"]);
@@ -102,12 +101,12 @@ json::Value Customers::accept(const json::Value* body, std::string& failure_id) 
   std::string regiao;
   check_code(body, "codigo_regiao_venda", &regiao);
   if (!regiao.empty()) module_.P_VerificaRegiaoVenda(regiao);
-  if (const json::Value* categoria = member(body, "id_categoria_pedido")) {
+  if (const json::Value* categoria = find_member(body, "id_categoria_pedido")) {
     categoria_pedido_ = module_.number(categoria->text());
     if (!common::reopen(module_.TCategoriaPedido, {}, {{"SEQUENCIAL_CATEGORIA_PEDIDO", categoria_pedido_}}))
       throw ValidationError("Categoria Pedido " + categoria->text() + " não cadastrada no Varonte !");
   }
-  const json::Value* numero_tabela = member(body, "numero_tabela_preco");
+  const json::Value* numero_tabela = find_member(body, "numero_tabela_preco");
   const double empresa = module_.number(
       require_member(body, "codigo_empresa", "É Necessário Informar o campo Código Empresa !").text());
   check_price_table(numero_tabela ? numero_tabela->text() : "0", empresa);
@@ -166,7 +165,7 @@ json::Value Customers::update(const std::string& AFiltro, const std::string& ACh
     throw ValidationError("Registro não encontrado para o " + AFiltro + " = " + AChave + " !");
   const std::string situacao = text_or_empty(body, "codigo_situacao_cliente");
   std::string agente;
-  if (const json::Value* codigo = member(body, "codigo_agente_venda")) {
+  if (const json::Value* codigo = find_member(body, "codigo_agente_venda")) {
     agente = codigo->text();
     module_.P_VerificaRepresentante(agente);
   }
@@ -252,7 +251,7 @@ bool Customers::locate_entity(const std::string& AFiltro, const std::string& ACh
 
 // A code member must be a JSON number (a string's JSON text keeps its quotes and fails).
 void Customers::check_code(const json::Value* body, const char* key, std::string* kept_text) {
-  const json::Value* value = member(body, key);
+  const json::Value* value = find_member(body, key);
   if (!value) return;
   module_.P_ValidaTypeCast(key, json::write(*value));
   if (kept_text) *kept_text = value->text();

@@ -6,6 +6,8 @@ namespace varonte::common {
 
 bool has_member(const json::Value* body, std::string_view name) { return body && body->find(name); }
 
+const json::Value* find_member(const json::Value* body, std::string_view name) { return body ? body->find(name) : nullptr; }
+
 const json::Value& require_member(const json::Value* body, std::string_view name, const std::string& message) {
   const json::Value* member = body ? body->find(name) : nullptr;
   if (!member) throw ValidationError(message);

@@ -22,6 +22,8 @@ class ValidationError : public MessageError {
 };
 
 bool has_member(const json::Value* body, std::string_view name);
+// The member, or nullptr when it is absent (or there is no body).
+const json::Value* find_member(const json::Value* body, std::string_view name);
 // The member; throws ValidationError(message) when it is absent.
 const json::Value& require_member(const json::Value* body, std::string_view name, const std::string& message);
 // The member's value as text; an absent member fails with

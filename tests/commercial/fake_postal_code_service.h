@@ -76,20 +76,26 @@ class FakePostalCodeService {
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>";
     const std::string close = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-    if (failing_)
-      return {.status = 500, .content_type = "text/xml", .body = open +
-              "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Token inválido</faultstring>"
-              "</SOAP-ENV:Fault>" + close};
+    http::Response response;
+    response.content_type = "text/xml";
+    if (failing_) {
+      response.status = 500;
+      response.body = open +
+                      "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Token inválido</faultstring>"
+                      "</SOAP-ENV:Fault>" + close;
+      return response;
+    }
     std::string items;
     for (const FakeAddress& a : found)
       items += "<item xsi:type=\"NS2:CepStruct\">" + element("cod_munic", a.cod_munic) + element("cep", a.cep) +
                element("endereco", a.endereco) + element("uf", a.uf) + element("nome_munic", a.nome_munic) +
                element("bairro", a.bairro) + "</item>";
-    return {.status = 200, .content_type = "text/xml", .body = open +
+    response.body = open +
             "<NS1:ConsultaCepResponse xmlns:NS1=\"urn:U_SDM-ISDMCep\" "
             "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
             "<return xsi:type=\"SOAP-ENC:Array\" xmlns:NS2=\"urn:ActionWebService\" SOAP-ENC:arrayType=\"NS2:CepStruct[" +
-            std::to_string(found.size()) + "]\">" + items + "</return></NS1:ConsultaCepResponse>" + close};
+            std::to_string(found.size()) + "]\">" + items + "</return></NS1:ConsultaCepResponse>" + close;
+    return response;
   }
 
   mutable std::mutex mutex_;
