@@ -1,5 +1,7 @@
 #include "livestock/api_answer.h"
 
+#include "common/message_error.h"
+
 namespace varonte::livestock {
 
 void ApiAnswer::add(const std::string& result, const std::string& status) {
@@ -20,7 +22,7 @@ void protected_step(ApiAnswer& answer, const std::string& prefix, const std::fun
   } catch (const Abort&) {
     throw;
   } catch (const std::exception& e) {
-    answer.fail_with(prefix + e.what());
+    answer.fail_with(prefix + varonte::message_of(e));
   }
 }
 

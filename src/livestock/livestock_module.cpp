@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/json_converter.h"
+#include "common/message_error.h"
 #include "common/request_body.h"
 #include "common/field_declarations.h"
 
@@ -114,7 +115,7 @@ json::Value LivestockModule::write_method(const std::string& failure_prefix, con
     }
   } catch (const Abort&) {
   } catch (const std::exception& e) {
-    answer.add("0", failure_prefix + e.what());
+    answer.add("0", failure_prefix + varonte::message_of(e));
   }
   try {
     connection.rollback();  // nothing to do after a commit
@@ -139,7 +140,7 @@ json::Value LivestockModule::delete_method(const json::Value* body, const char* 
     connection.commit();
     answer.add("1", success);
   } catch (const std::exception& e) {
-    answer.add("0", failure_prefix + e.what());
+    answer.add("0", failure_prefix + varonte::message_of(e));
     try {
       connection.rollback();
     } catch (...) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "common/message_error.h"
 #include "common/query_pattern.h"
 #include "common/request_body.h"
 #include "db/regional.h"
@@ -91,7 +92,7 @@ json::Value ProductionFrame::run(const Operation& operation, std::string json_en
     gravarLogIntegracao(log);
   } catch (const std::exception& e) {
     server_log(call_.called_name() + ": integration log not written after commit (" + log.identificador +
-               ", id " + key + "): " + e.what());
+               ", id " + key + "): " + varonte::message_of(e));
   }
   return answer;
 }
@@ -134,7 +135,7 @@ void ProductionFrame::gravarLogIntegracao(const LogRecord& log) {
 }
 
 void ProductionFrame::apply(db::Query& query) {
-  query.reconcile_error = [this](const db::DatabaseError& error) { errosAdd(error.what()); };
+  query.reconcile_error = [this](const db::DatabaseError& error) { errosAdd(varonte::message_of(error)); };
   query.apply_updates(db::ApplyMode::ContinueAfterErrors);
   query.commit_updates();  // failed changes are skipped, not retried
 }

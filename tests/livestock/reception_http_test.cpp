@@ -193,6 +193,9 @@ TEST_F(RecebimentoTest, DeleteAnswersForMissingAndNonNumericIds) {
             failed("Problemas ao excluir Recebimento de Animais - ID da Ordem de Compra não informado"));
   EXPECT_EQ(answer_of(call("POST", "Recebimento", R"({"id_ordem_compra_gado":"abc"})")),
             failed("Falha ao excluir Recebimento de Animais 'abc' is not a valid floating point value"));
+  // A NUL in the input is kept in the message, with everything after it.
+  EXPECT_EQ(answer_of(call("POST", "Recebimento", R"({"id_ordem_compra_gado":"a\u0000b"})")),
+            failed(std::string("Falha ao excluir Recebimento de Animais 'a\0b' is not a valid floating point value", 81)));
   // An order without receptions: nothing to delete.
   EXPECT_EQ(answer_of(call("POST", "Recebimento", R"({"id_ordem_compra_gado":8})")),
             ok("Recebimento de Animais excluido com sucesso!"));
