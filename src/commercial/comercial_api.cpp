@@ -38,6 +38,7 @@ void add_comercial_api_methods(rest::ServiceClassBuilder builder) {
               [=](CallContext& call, const Arguments& args) { return api(call).UpdateStatusPedido(args.object(0)); })
       .method("StatusPedido", {Param::string("AChave")},
               [=](CallContext& call, const Arguments& args) { return api(call).StatusPedido(args.string(0)); });
+  describe_comercial_api(builder);
 }
 
 }  // namespace varonte::commercial

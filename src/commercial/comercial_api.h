@@ -44,7 +44,9 @@ class TComercialAPI : public rest::ServiceInstance {
   OrderStatus status_{module_};
 };
 
-// Declares TComercialAPI's instances and public methods with their parameters.
+// Declares TComercialAPI's instances and public methods with their parameters, and describes them.
 void add_comercial_api_methods(rest::ServiceClassBuilder builder);
+// What the API description says of each method (comercial_api_description.cpp).
+void describe_comercial_api(rest::ServiceClassBuilder builder);
 
 }  // namespace varonte::commercial

@@ -25,6 +25,7 @@ void add_contabil_api_methods(rest::ServiceClassBuilder builder) {
       .method("ObjetoCusto", {}, [=](CallContext& call, const Arguments&) { return api(call).ObjetoCusto(); })
       .method("PlanoContas", {Param::string("AChave")},
               [=](CallContext& call, const Arguments& args) { return api(call).PlanoContas(args.string(0)); });
+  describe_contabil_api(builder);
 }
 
 }  // namespace varonte::fiscal

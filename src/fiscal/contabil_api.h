@@ -39,7 +39,9 @@ class TContabilAPI : public rest::ServiceInstance {
   AccountingEntries accounting_{module_};
 };
 
-// Declares TContabilAPI's instances and public methods with their parameters.
+// Declares TContabilAPI's instances and public methods with their parameters, and describes them.
 void add_contabil_api_methods(rest::ServiceClassBuilder builder);
+// What the API description says of each method (contabil_api_description.cpp).
+void describe_contabil_api(rest::ServiceClassBuilder builder);
 
 }  // namespace varonte::fiscal

@@ -26,6 +26,7 @@ void add_varonte_api_methods(rest::ServiceClassBuilder builder) {
       .method("updatePesagemAbate", {Param::object("json")},
               [=](CallContext& call, const Arguments& args) { return api(call).weighing().updatePesagemAbate(args.object(0)); })
       .method("PesagemAbate", {}, [=](CallContext& call, const Arguments&) { return api(call).weighing().PesagemAbate(); });
+  describe_varonte_api(builder);
 }
 
 }  // namespace varonte::livestock

@@ -29,7 +29,9 @@ class TVaronteApi : public rest::ServiceInstance {
   SlaughterWeighing weighing_{module_};
 };
 
-// Declares TVaronteApi's instances and public methods with their parameters.
+// Declares TVaronteApi's instances and public methods with their parameters, and describes them.
 void add_varonte_api_methods(rest::ServiceClassBuilder builder);
+// What the API description says of each method (varonte_api_description.cpp).
+void describe_varonte_api(rest::ServiceClassBuilder builder);
 
 }  // namespace varonte::livestock

@@ -32,6 +32,7 @@ void add_producao_api_methods(rest::ServiceClassBuilder builder) {
               [=](CallContext& call, const Arguments& args) { return api(call).updatePesagemConferencia(args.object(0)); })
       .method("cancelPesagemConferencia", {Param::string("etiqueta_fornecedor")},
               [=](CallContext& call, const Arguments& args) { return api(call).cancelPesagemConferencia(args.string(0)); });
+  describe_producao_api(builder);
 }
 
 }  // namespace varonte::production

@@ -49,7 +49,9 @@ class TProducaoAPI : public rest::ServiceInstance {
   Shipping shipping_{frame_, labels_};
 };
 
-// Declares TProducaoAPI's instances and public methods with their parameters.
+// Declares TProducaoAPI's instances and public methods with their parameters, and describes them.
 void add_producao_api_methods(rest::ServiceClassBuilder builder);
+// What the API description says of each method (producao_api_description.cpp).
+void describe_producao_api(rest::ServiceClassBuilder builder);
 
 }  // namespace varonte::production

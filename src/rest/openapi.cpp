@@ -75,6 +75,21 @@ Value components() {
                                      {"id_integracao ", Value::object({{"type", text("string")}})},
                                      {"id_integracao", Value::object({{"type", text("string")}})}})},
        {"required", Value::array({text("status"), text("message")})}});
+  Value logged_record = Value::object(
+      {{"type", text("object")},
+       {"description", text("Answer of a write recorded in the integration log: \"id_integracao\" holds the record's "
+                            "identifier; a failure answers HTTP 500 instead.")},
+       {"properties", Value::object({{"status", Value::object({{"type", text("string")}, {"enum", Value::array({text("OK")})}})},
+                                     {"message", Value::object({{"type", text("string")}})},
+                                     {"id_integracao", Value::object({{"type", text("string")}})}})},
+       {"required", Value::array({text("status"), text("message"), text("id_integracao")})}});
+  Value result_status = Value::object(
+      {{"type", text("object")},
+       {"description", text("Answer of a write: \"result\" is \"1\" when it was done, \"0\" when it failed and wrote "
+                            "nothing; \"status\" says what happened.")},
+       {"properties", Value::object({{"result", Value::object({{"type", text("string")}, {"enum", Value::array({text("1"), text("0")})}})},
+                                     {"status", Value::object({{"type", text("string")}})}})},
+       {"required", Value::array({text("result"), text("status")})}});
   Value error = Value::object({{"type", text("object")},
                                {"properties", Value::object({{"error", Value::object({{"type", text("string")}})}})},
                                {"required", Value::array({text("error")})}});
@@ -91,17 +106,34 @@ Value components() {
                                             "\"Session has expired\"); an empty user name is answered 403 without body.")},
                        {"content", json_content(ref("#/components/schemas/SessaoExpirada"))}})},
        {"Error", Value::object({{"description", text("The call failed: the message of the error.")},
-                                {"content", json_content(ref("#/components/schemas/Erro"))}})}});
+                                {"content", json_content(ref("#/components/schemas/Erro"))}})},
+       {"LoggedError",
+        Value::object({{"description", text("The call failed and was recorded in the integration log: the body is the "
+                                            "message itself, not JSON text; {\"error\": message} when the failure "
+                                            "could not be recorded.")}})}});
   Value schemes = Value::object(
       {{"basic", Value::object({{"type", text("http")}, {"scheme", text("basic")},
                                 {"description", text("Database user and password; checked when a session opens.")}})},
        {"session", Value::object({{"type", text("apiKey")}, {"in", text("header")}, {"name", text("Pragma")},
                                   {"description", text("dssession=<session identifier> of an open session.")}})}});
   return Value::object({{"schemas", Value::object({{"RespostaIntegracao", std::move(response_object)},
+                                                   {"RespostaRegistro", std::move(logged_record)},
+                                                   {"RespostaResultado", std::move(result_status)},
                                                    {"Erro", std::move(error)},
                                                    {"SessaoExpirada", std::move(expired)}})},
                         {"responses", std::move(responses)},
                         {"securitySchemes", std::move(schemes)}});
+}
+
+// The schema of a method's answer object, or nullptr for any value.
+const char* answer_schema(AnswerKind answer) {
+  switch (answer) {
+    case AnswerKind::ResponseObject: return "RespostaIntegracao";
+    case AnswerKind::LoggedRecord: return "RespostaRegistro";
+    case AnswerKind::ResultStatus: return "RespostaResultado";
+    case AnswerKind::Value: return nullptr;
+  }
+  return nullptr;
 }
 
 int ok_status(const char* verb) { return std::string_view(verb) == "PUT" ? 201 : 200; }
@@ -167,9 +199,9 @@ Operation describe(const ServiceClass& service_class, const ServiceMethod& metho
   Value success = Value::object();
   if (!method.returns_value) {
     success.add("description", text("Done; no body under /api/rest ({\"result\":[]} under /datasnap/rest)."));
-  } else if (about.answer == AnswerKind::ResponseObject) {
+  } else if (const char* schema = answer_schema(about.answer)) {
     success.add("description", text("The response object."));
-    success.add("content", json_content(ref("#/components/schemas/RespostaIntegracao")));
+    success.add("content", json_content(rest::ref(std::string("#/components/schemas/") + schema)));
   } else {
     success.add("description", text("The method's result."));
     success.add("content", json_content(Value::object()));
@@ -177,7 +209,9 @@ Operation describe(const ServiceClass& service_class, const ServiceMethod& metho
   operation.add("responses", Value::object({{std::to_string(ok_status(route.verb)), std::move(success)},
                                             {"401", ref("#/components/responses/Unauthorized")},
                                             {"403", ref("#/components/responses/SessionExpired")},
-                                            {"500", ref("#/components/responses/Error")}}));
+                                            {"500", ref(about.answer == AnswerKind::LoggedRecord
+                                                            ? "#/components/responses/LoggedError"
+                                                            : "#/components/responses/Error")}}));
   return {path, route.verb, std::move(operation)};
 }
 

@@ -91,6 +91,9 @@ inline BodyMember text(std::string name, std::string description = "") {
 inline BodyMember number(std::string name, std::string description = "") {
   return {std::move(name), JsonType::Number, std::move(description), {}};
 }
+inline BodyMember integer(std::string name, std::string description = "") {
+  return {std::move(name), JsonType::Integer, std::move(description), {}};
+}
 inline BodyMember date_time(std::string name) {
   return {std::move(name), JsonType::String, "date and time as \"yyyy-mm-dd hh:nn:ss\"", {}};
 }
@@ -105,6 +108,8 @@ inline BodyMember array_of(std::string name, std::vector<BodyMember> members, st
 enum class AnswerKind {
   Value,           // any JSON value (the default)
   ResponseObject,  // {"status", "message", "id_integracao "} of the integration services' writes
+  LoggedRecord,    // {"status", "message", "id_integracao"} of a logged write; a failure is HTTP 500 with the bare message
+  ResultStatus,    // {"result": "1" or "0", "status": message}
 };
 
 struct MethodDescription {

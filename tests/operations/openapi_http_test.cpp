@@ -4,6 +4,7 @@
 // (skipped with a message where the npm tools are not installed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,14 @@ class OpenApi : public SandboxSuite {
     const json::Value* item = doc.find("paths")->find(path);
     return item ? item->find(lower(verb)) : nullptr;
   }
+  // The path and operation of that verb whose operationId is "<class>.<method>", or an empty
+  // path and nullptr.
+  static std::pair<std::string, const json::Value*> operation_by_id(const json::Value& doc, const std::string& verb,
+                                                                    const std::string& id) {
+    for (const auto& [path, item] : doc.find("paths")->members())
+      if (const json::Value* op = item.find(lower(verb)); op && op->find("operationId")->as_string() == id) return {path, op};
+    return {"", nullptr};
+  }
 
   SandboxServer server{*sandbox_, "", [](rest::ServiceRegistry& registry) {
                          registry.add_class("TTeste", rest::Lifetime::Invocation)
@@ -64,11 +73,7 @@ TEST_F(OpenApi, EveryRegisteredMethodAppearsWithItsVerbAndPath) {
       ++methods;
       const auto [verb, segment] = verb_and_segment(method.name);
       const std::string id = service_class->name + "." + method.name;
-      std::string found_path;
-      for (const auto& [path, item] : doc.find("paths")->members()) {
-        const json::Value* op = item.find(lower(verb));
-        if (op && op->find("operationId")->as_string() == id) found_path = path;
-      }
+      const std::string found_path = operation_by_id(doc, verb, id).first;
       const std::string base = "/api/rest/" + service_class->name + "/" + segment;
       ASSERT_TRUE(found_path.starts_with(base)) << id << " at " << found_path;
       // One path segment per URL parameter; the JSON object of PUT and POST is the body.
@@ -111,6 +116,105 @@ TEST_F(OpenApi, DescribesBodiesAnswersAndSecurity) {
   EXPECT_EQ(schemes.find("basic")->find("scheme")->as_string(), "basic");
   EXPECT_EQ(schemes.find("session")->find("name")->as_string(), "Pragma");
   EXPECT_NE(doc.find("info")->find("description")->as_string().find("/datasnap/rest"), std::string::npos);
+}
+
+// The schema of a member of a request body; "itens/cfop" is the member cfop of the objects of the
+// array itens. nullptr when the path is not described.
+const json::Value* body_member(const json::Value& operation, const std::string& path) {
+  const json::Value* schema = operation.find("requestBody")->find("content")->find("application/json")->find("schema");
+  std::size_t start = 0;
+  while (schema) {
+    if (const json::Value* items = schema->find("items")) schema = items;
+    const json::Value* properties = schema->find("properties");
+    const std::size_t slash = path.find('/', start);
+    const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    schema = properties ? properties->find(name) : nullptr;
+    if (slash == std::string::npos) return schema;
+    start = slash + 1;
+  }
+  return nullptr;
+}
+
+TEST_F(OpenApi, EveryWriteOfEveryServiceDescribesItsBody) {
+  const json::Value doc = document();
+  for (const auto& service_class : server.container().registry().classes()) {
+    for (const rest::ServiceMethod& method : service_class->methods) {
+      const auto [verb, segment] = verb_and_segment(method.name);
+      const bool takes_object = std::any_of(method.params.begin(), method.params.end(),
+                                            [](const rest::Param& p) { return p.kind == rest::ParamKind::Object; });
+      if ((verb != "PUT" && verb != "POST") || !takes_object) continue;
+      const std::string id = service_class->name + "." + method.name;
+      const json::Value* op = operation_by_id(doc, verb, id).second;
+      ASSERT_NE(op, nullptr) << id;
+      const json::Value& schema = *op->find("requestBody")->find("content")->find("application/json")->find("schema");
+      const json::Value* properties = schema.find("properties");
+      EXPECT_TRUE(properties && !properties->members().empty()) << id << " has no described body";
+      EXPECT_FALSE(method.description.summary.empty()) << id;
+    }
+  }
+}
+
+TEST_F(OpenApi, DescribesTheMembersEachServiceReadsWithTheirTypes) {
+  const json::Value doc = document();
+  struct Case {
+    const char* path;
+    const char* verb;
+    const char* member;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"/api/rest/TComercialAPI/Cliente", "PUT", "tipo_pessoa", "string"},
+      {"/api/rest/TComercialAPI/Cliente", "PUT", "codigo_agente_venda", "number"},
+      {"/api/rest/TComercialAPI/Cliente/{AFiltro}/{AChave}", "POST", "data_validade_suframa", "string"},
+      {"/api/rest/TComercialAPI/PedidoVenda", "PUT", "itens", "array"},
+      {"/api/rest/TComercialAPI/PedidoVenda/{AChave}", "POST", "itens/codigo_produto", "number"},
+      {"/api/rest/TComercialAPI/StatusPedido", "POST", "situacao", "string"},
+      {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "participante_dados", "object"},
+      {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "participante_dados/telefone", "string"},
+      {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "itens/cfop", "number"},
+      {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "itens/difal/aliquota_uf_termino", "number"},
+      {"/api/rest/TContabilAPI/LancamentoContabil", "PUT", "itens/origem_analitica", "string"},
+      {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "id_linha_producao", "integer"},
+      {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "peso_liquido_carcaca", "number"},
+      {"/api/rest/TProducaoAPI/ExpedicaoPedido", "POST", "etiquetas_lidas/serial_etiqueta", "string"},
+      {"/api/rest/TProducaoAPI/ConsumoMP", "POST", "data_consumo", "string"},
+      {"/api/rest/TVaronteApi/Recebimento", "PUT", "recebimento_curral/numero_curral", "number"},
+      {"/api/rest/TVaronteApi/Recebimento", "PUT", "cnpj/cnpj", "string"},
+      {"/api/rest/TVaronteApi/EscalaAbate", "POST", "data_abate", "string"},
+      {"/api/rest/TVaronteApi/PesagemAbate", "PUT", "carcaca_pesagem/peso1", "number"},
+  };
+  for (const Case& c : cases) {
+    const json::Value* op = operation(doc, c.path, c.verb);
+    ASSERT_NE(op, nullptr) << c.verb << " " << c.path;
+    const json::Value* member = body_member(*op, c.member);
+    ASSERT_NE(member, nullptr) << c.verb << " " << c.path << " " << c.member;
+    EXPECT_EQ(member->find("type")->as_string(), c.type) << c.verb << " " << c.path << " " << c.member;
+  }
+
+  // Each service's own answer shape, and the production failure that is no JSON object.
+  struct Answer {
+    const char* path;
+    const char* verb;
+    const char* status;
+    const char* ref;
+  };
+  const Answer answers[] = {
+      {"/api/rest/TComercialAPI/PedidoVenda", "PUT", "201", "#/components/schemas/RespostaIntegracao"},
+      {"/api/rest/TContabilAPI/LancamentoContabil/{AChave}", "DELETE", "200", "#/components/schemas/RespostaIntegracao"},
+      {"/api/rest/TProducaoAPI/ItemProduzido", "POST", "200", "#/components/schemas/RespostaRegistro"},
+      {"/api/rest/TVaronteApi/Recebimento", "PUT", "201", "#/components/schemas/RespostaResultado"},
+  };
+  for (const Answer& a : answers) {
+    const json::Value* op = operation(doc, a.path, a.verb);
+    ASSERT_NE(op, nullptr) << a.verb << " " << a.path;
+    EXPECT_EQ(op->find("responses")->find(a.status)->find("content")->find("application/json")->find("schema")->find("$ref")->as_string(),
+              a.ref)
+        << a.verb << " " << a.path;
+  }
+  EXPECT_EQ(operation(doc, "/api/rest/TProducaoAPI/ItemProduzido", "POST")->find("responses")->find("500")->find("$ref")->as_string(),
+            "#/components/responses/LoggedError");
+  EXPECT_EQ(operation(doc, "/api/rest/TVaronteApi/Recebimento", "PUT")->find("responses")->find("500")->find("$ref")->as_string(),
+            "#/components/responses/Error");
 }
 
 TEST_F(OpenApi, RedoclyLintsTheDocumentClean) {
