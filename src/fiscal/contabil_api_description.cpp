@@ -46,7 +46,6 @@ std::vector<BodyMember> item_tax_members() {
           body::number("valor_unitario"),
           body::number("valor_total"),
           body::number("desconto"),
-          body::number("valor_frete"),
           body::number("cfop"),
           body::text("icms_cst"),
           body::number("icms_modalidade"),
@@ -101,7 +100,7 @@ std::vector<BodyMember> document_header() {
           body::text("situacao_nfe"),
           body::text("forma_emissao"),
           body::text("finalidade_emissao"),
-          body::text("forma_pagamento"),
+          body::number("forma_pagamento"),
           body::text("modalidade_frete"),
           body::text("participante_cnpj"),
           body::text("participante_cpf"),
@@ -119,6 +118,7 @@ std::vector<BodyMember> incoming_document() {
     members.push_back(std::move(member));
   std::vector<BodyMember> item = item_product_members();
   for (BodyMember& member : item_tax_members()) item.push_back(std::move(member));
+  item.push_back(body::number("valor_frete"));
   item.push_back(body::number("codigo_almoxarifado", "the storeroom; by default that of the product"));
   item.push_back(body::object("contribuicao_previdenciaria",
                               {body::number("prev_possui_contribuicao"), body::text("codigo_tipo_imposto"),
