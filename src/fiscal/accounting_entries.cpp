@@ -12,7 +12,6 @@ namespace {
 
 using common::ValidationError;
 
-bool is_empty_json_string(const json::Value& object, const char* name) { return json_text_of(object, name) == "\"\""; }
 
 
 }  // namespace

@@ -17,6 +17,10 @@ void add_contabil_api_methods(rest::ServiceClassBuilder builder) {
               [=](CallContext& call, const Arguments& args) { return api(call).AcceptDocumentoEntrada(args.object(0)); })
       .method("CancelDocumentoEntrada", {Param::string("AChave")},
               [=](CallContext& call, const Arguments& args) { return api(call).CancelDocumentoEntrada(args.string(0)); })
+      .method("AcceptDocumentoSaida", {Param::object("jObject")},
+              [=](CallContext& call, const Arguments& args) { return api(call).AcceptDocumentoSaida(args.object(0)); })
+      .method("CancelDocumentoSaida", {Param::string("AChave")},
+              [=](CallContext& call, const Arguments& args) { return api(call).CancelDocumentoSaida(args.string(0)); })
       .method("AcceptLancamentoContabil", {Param::object("jObject")},
               [=](CallContext& call, const Arguments& args) { return api(call).AcceptLancamentoContabil(args.object(0)); })
       .method("CancelLancamentoContabil", {Param::string("AChave")},

@@ -1,7 +1,7 @@
 #pragma once
 // TContabilAPI: the fiscal and accounting service. One instance per call, connected while it is
-// made with the caller's login; its resources are the incoming fiscal documents
-// ("DocumentoEntrada") and the journal entries ("LancamentoContabil") with the ledger's reference
+// made with the caller's login; its resources are the incoming and outgoing fiscal documents
+// ("DocumentoEntrada", "DocumentoSaida") and the journal entries ("LancamentoContabil") with the ledger's reference
 // lists.
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "fiscal/accounting_entries.h"
 #include "fiscal/fiscal_module.h"
 #include "fiscal/incoming_documents.h"
+#include "fiscal/outgoing_documents.h"
 #include "fiscal/participants.h"
 #include "fiscal/products.h"
 #include "json/value.h"
@@ -23,6 +24,8 @@ class TContabilAPI : public rest::ServiceInstance {
 
   json::Value AcceptDocumentoEntrada(const json::Value* jObject) { return incoming_.AcceptDocumentoEntrada(jObject); }
   json::Value CancelDocumentoEntrada(const std::string& AChave) { return incoming_.CancelDocumentoEntrada(AChave); }
+  json::Value AcceptDocumentoSaida(const json::Value* jObject) { return outgoing_.AcceptDocumentoSaida(jObject); }
+  json::Value CancelDocumentoSaida(const std::string& AChave) { return outgoing_.CancelDocumentoSaida(AChave); }
 
   json::Value AcceptLancamentoContabil(const json::Value* jObject) { return accounting_.AcceptLancamentoContabil(jObject); }
   json::Value CancelLancamentoContabil(const std::string& AChave) { return accounting_.CancelLancamentoContabil(AChave); }
@@ -36,6 +39,7 @@ class TContabilAPI : public rest::ServiceInstance {
   Participants participants_{module_};
   Products products_{module_};
   IncomingDocuments incoming_{module_, participants_, products_};
+  OutgoingDocuments outgoing_{module_, participants_, products_};
   AccountingEntries accounting_{module_};
 };
 

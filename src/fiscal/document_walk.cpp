@@ -1,7 +1,5 @@
 #include "fiscal/document_walk.h"
 
-#include <cmath>
-
 #include "common/request_body.h"
 #include "fiscal/fiscal_values.h"
 
@@ -29,8 +27,6 @@ bool is_empty_string(const json::Value& object, const char* name) {
 bool empty_string_or_absent(const json::Value& object, const char* name) {
   return json_text_of(object, name).empty() || json_text_of(object, name) == "\"\"";
 }
-
-double four_decimals(double value) { return std::round(value * 10000) / 10000; }
 
 }  // namespace
 
@@ -135,7 +131,7 @@ void DocumentWalk::ValidaDadosItem(const json::Value& item, const std::string& t
   checks_.ValidaCFOP(required(item, "cfop", "É Necessário Informar a CFOP do produto !"));
   checks_.ValidaSituacaoTributaria(
       required(item, "icms_cst", "É Necessário Informar a Situação Tributaria(icms_cst) !"));
-  const double reducao = four_decimals(lenient_number(required(item, "icms_reducao", "É Necessário informar o icms_reducao, não pode ser vazio !"), format));
+  const double reducao = fixed_point(lenient_number(required(item, "icms_reducao", "É Necessário informar o icms_reducao, não pode ser vazio !"), format));
   if (reducao > 100) throw ValidationError("Não permitido, o icms_reducao deve estar entre 0 a 100");
 
   if (const json::Value* prev = item.find("contribuicao_previdenciaria")) {

@@ -1,5 +1,7 @@
 #include "fiscal_values.h"
 
+#include <cmath>
+
 #include "common/request_body.h"
 
 namespace varonte::fiscal {
@@ -15,6 +17,10 @@ std::string json_text_of(const json::Value& object, std::string_view name) {
   const json::Value* value = object.find(name);
   if (!value) return "";
   return value->is_string() ? "\"" + value->as_string() + "\"" : value->text();
+}
+
+bool is_empty_json_string(const json::Value& object, std::string_view name) {
+  return json_text_of(object, name) == "\"\"";
 }
 
 double lenient_number(std::string_view text, const db::FormatSettings& format) {
@@ -35,6 +41,8 @@ double strict_number(std::string_view text, const db::FormatSettings& format) {
   if (auto number = db::try_parse_float(text, neutral)) return *number;
   return db::parse_float(text, format);  // throws with the conversion message
 }
+
+double fixed_point(double number) { return std::round(number * 10000) / 10000; }
 
 const json::Value& as_array(const json::Value& value) {
   if (!value.is_array()) throw common::ValidationError(kInvalidTypecast);

@@ -24,12 +24,18 @@ bool informed(const json::Value& object, std::string_view name);
 // The member's JSON text (an empty string reads as two double quotes); "" when absent.
 std::string json_text_of(const json::Value& object, std::string_view name);
 
+// The member is an empty JSON string ("").
+bool is_empty_json_string(const json::Value& object, std::string_view name);
+
 // Text to number by the regional settings, also with "." as the decimal separator; 0 when the
 // text is no number.
 double lenient_number(std::string_view text, const db::FormatSettings& format);
 double lenient_number(const json::Value& object, std::string_view name, const db::FormatSettings& format);
 // Text to number; fails with "'<text>' is not a valid floating point value".
 double strict_number(std::string_view text, const db::FormatSettings& format);
+
+// The number as a fixed-point amount keeps it: rounded to four decimals.
+double fixed_point(double number);
 
 // The value as an array or an object; anything else fails with kInvalidTypecast.
 const json::Value& as_array(const json::Value& value);

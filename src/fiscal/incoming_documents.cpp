@@ -3,6 +3,7 @@
 #include "common/converter.h"
 #include "common/request_body.h"
 #include "common/response_object.h"
+#include "fiscal/document_steps.h"
 #include "fiscal/field_checks.h"
 #include "fiscal/field_list.h"
 #include "fiscal/fiscal_values.h"
@@ -155,11 +156,11 @@ db::QueryDef item_entrada_difal() {
           .cached_updates = true};
 }
 
-// A member the writer reads from every element; its absence fails with a message that names it.
-const json::Value& required_member(const json::Value& object, const char* name, const char* where) {
-  const json::Value* member = object.find(name);
-  if (!member) throw ValidationError(std::string("É Necessário Informar o campo ") + name + " " + where + " !");
-  return *member;
+// The status a closed document ends with: "F", or "R" (denied) for situacao_nfe "G", or any
+// other informed situacao_nfe itself.
+std::string closing_status(const std::string& situacao_nfe) {
+  if (situacao_nfe.empty() || situacao_nfe == "A") return "F";
+  return situacao_nfe == "G" ? "R" : situacao_nfe;
 }
 
 // The NCM as kept for the item row: without surrounding blanks and without dots.
@@ -170,11 +171,6 @@ std::string cleaned_ncm(const std::string& ncm) {
   return cleaned;
 }
 
-const json::Value& no_document() {
-  static const json::Value empty = json::Value::object();
-  return empty;
-}
-
 }  // namespace
 
 IncomingDocuments::IncomingDocuments(FiscalModule& module, Participants& participants, Products& products)
@@ -183,14 +179,7 @@ IncomingDocuments::IncomingDocuments(FiscalModule& module, Participants& partici
       products_(products),
       TNotaEntrada(module.connection(), nota_entrada()),
       TNotaEntradaDocumentos(module.connection(), nota_entrada_documentos()),
-      TNotaReferenciada(
-          module.connection(),
-          {.sql = {"select case when f.origem in('DE','FE','ES') theN 'E' when f.origem in('F','A','DS') then 'S' end "
-                   "tiponota , f.origem , f.sequencial_nota , f.data_emissao from norda_nfe.nota_fiscal f where "
-                   "f.chave_acesso = :chave_acesso union select case when f.origem in('DE','FE','ES') theN 'E' when "
-                   "f.origem in('F','A','DS') then 'S' end tiponota , f.origem , f.sequencial_nota , f.data_emissao "
-                   "from norda_nfe.nota_fiscal f where f.chave_acesso <> :chave_acesso and f.especie = :especie and "
-                   "f.serie = :serie and f.numero_documento = :numero_documento and f.cnpj_cpf_dest = :cnpj_cpf_dest"}}),
+      referenced_(module),
       TItemEntrada(module.connection(), item_entrada()),
       TItemEntradaPrev(module.connection(), item_entrada_prev()),
       TItemEntradaDifal(module.connection(), item_entrada_difal()),
@@ -201,13 +190,7 @@ IncomingDocuments::IncomingDocuments(FiscalModule& module, Participants& partici
                          .fields = field_list("sequencial_nota_entrada:NK codigo_fornecedor:N codigo_empresa:N "
                                               "nota_entrada:N serie:T especie:T situacao:T"),
                          .cached_updates = true}),
-      TNotaFiscal(module.connection(),
-                  {.sql = {"select id_nota_fiscal, sequencial_nota, forma_emissao, finalidade_emissao, forma_pagamento, "
-                           "situacao from norda_nfe.nota_fiscal where sequencial_nota = :sequencial_nota",
-                           "and tipo_documento = 0"},
-                   .fields = field_list("id_nota_fiscal:NK sequencial_nota:N forma_emissao:N finalidade_emissao:N "
-                                        "forma_pagamento:N situacao:T"),
-                   .cached_updates = true}),
+      register_(module, 0),
       TItemNotaFiscal(module.connection(),
                       {.sql = {"select i.id_nota_fiscal, i.id_item_nota, i.codigo_material, i.valor_desconto from "
                                "norda_nfe.item_nota i where i.id_nota_fiscal = :id_nota_fiscal and i.id_item_nota = "
@@ -236,7 +219,7 @@ json::Value IncomingDocuments::AcceptDocumentoEntrada(const json::Value* jObject
     module_.open_parametros(document);
     module_.walk().ValidaDadosNota(document, "NE");
     if (document.find("participante_dados")) participants_.InsereEntidadeClienteFornecedor(document, "NE");
-    const HeaderValues values = header_values(document);
+    const IssueValues values = read_issue_values(document, module_.format());
     module_.FAtivaCadProdutoSuprimento = module_.Config_Norda_number("ATIVA_CAD_PRODUTO_SUPRIMENTO");
     const double codigo_empresa = lenient_number(document, "codigo_empresa", module_.format());
     module_.SetaEmpresa(codigo_empresa);
@@ -253,53 +236,22 @@ json::Value IncomingDocuments::AcceptDocumentoEntrada(const json::Value* jObject
 
     set_status("F");
     update_register(values);
-    if (!values.final_status.empty() && values.final_status != "F") set_status(values.final_status);
+    const std::string final_status = closing_status(values.situacao_nfe);
+    if (final_status != "F") set_status(final_status);
     return common::success_response("Registro Incluido", decimal_text(TNotaEntrada["sequencial_nota_entrada"].as_float(),
                                                                       module_.format()));
   });
 }
 
-IncomingDocuments::HeaderValues IncomingDocuments::header_values(const json::Value& document) {
-  HeaderValues values;
-  values.emitente = static_cast<int>(db::try_parse_integer(text_of(document, "emitente")).value_or(1));
-  values.situacao_nfe = text_of(document, "situacao_nfe");
-  if (!values.situacao_nfe.empty())
-    values.final_status = values.situacao_nfe == "A" ? "F" : values.situacao_nfe == "G" ? "R" : values.situacao_nfe;
-  const db::FormatSettings& format = module_.format();
-  if (informed(document, "forma_emissao")) values.forma_emissao = strict_number(text_of(document, "forma_emissao"), format);
-  if (informed(document, "finalidade_emissao"))
-    values.finalidade_emissao = strict_number(text_of(document, "finalidade_emissao"), format);
-  if (informed(document, "forma_pagamento"))
-    values.forma_pagamento = strict_number(text_of(document, "forma_pagamento"), format);
-  return values;
-}
-
 void IncomingDocuments::write_referenced_documents(const json::Value& document) {
   const json::Value* referenced = document.find("documento_referenciado");
-  if (!referenced || (referenced->is_string() && referenced->as_string().empty())) return;
+  if (!referenced || is_empty_json_string(document, "documento_referenciado")) return;
   const auto& elements = as_array(*referenced).items();
   TNotaEntradaDocumentos.close();
   TNotaEntradaDocumentos.sql_add("where 1 = 2");
   TNotaEntradaDocumentos.open();
-  const char* where = "do documento_referenciado";
   for (const json::Value& element : elements) {
-    as_object(element);
-    const std::string chave = required_member(element, "chave_acesso", where).text();
-    const std::string cnpj = required_member(element, "participante_cnpj", where).text();
-    const std::string documento = required_member(element, "documento", where).text();
-    const std::string serie = required_member(element, "serie", where).text();
-    const std::string especie = required_member(element, "especie", where).text();
-    TNotaReferenciada.close();
-    TNotaReferenciada.param("chave_acesso").set_string(chave);
-    TNotaReferenciada.param("cnpj_cpf_dest").set_string(cnpj);
-    TNotaReferenciada.param("numero_documento").set_float(lenient_number(documento, module_.format()));
-    TNotaReferenciada.param("serie").set_string(serie);
-    TNotaReferenciada.param("especie").set_string(especie);
-    TNotaReferenciada.open();
-    if (TNotaReferenciada.is_empty())
-      throw ValidationError("Nota Referenciada " + documento + " Modelo " +
-                            required_member(element, "modelo_documento", where).text() + " Espécie " + especie +
-                            " Chave de acesso " + chave + " Não localizada no Varonte.!");
+    referenced_.find(as_object(element));
     TNotaEntradaDocumentos.append();
     common::RecordFromJSONObject(TNotaEntradaDocumentos, element);
     module_.apply(TNotaEntradaDocumentos);
@@ -363,33 +315,12 @@ void IncomingDocuments::write_interstate_difference(const json::Value& item) {
 }
 
 void IncomingDocuments::set_status(const std::string& situacao) {
-  TFechaNotaEntrada.close();
-  TFechaNotaEntrada.param("sequencial_nota_entrada").set(document_key());
-  TFechaNotaEntrada.open();
-  TFechaNotaEntrada.edit();
-  TFechaNotaEntrada["situacao"].set_string(situacao);
-  TFechaNotaEntrada.post();
-  module_.apply(TFechaNotaEntrada);
+  write_status(module_, TFechaNotaEntrada, "sequencial_nota_entrada", document_key(), situacao);
 }
 
-bool IncomingDocuments::open_register(const db::Value& sequencial_nota) {
-  TNotaFiscal.close();
-  TNotaFiscal.param("sequencial_nota").set(sequencial_nota);
-  TNotaFiscal.open();
-  return !TNotaFiscal.is_empty();
-}
-
-void IncomingDocuments::update_register(const HeaderValues& values) {
-  if (!open_register(document_key())) return;
-  TNotaFiscal.edit();
-  if (values.emitente == 0) {
-    TNotaFiscal["forma_emissao"].set_float(values.forma_emissao);
-    TNotaFiscal["finalidade_emissao"].set_float(values.finalidade_emissao);
-    TNotaFiscal["situacao"].set_string(values.situacao_nfe);
-  }
-  TNotaFiscal["forma_pagamento"].set_float(values.forma_pagamento);
-  TNotaFiscal.post();
-  module_.apply(TNotaFiscal);
+void IncomingDocuments::update_register(const IssueValues& values) {
+  if (!register_.open(document_key())) return;
+  register_.record_issue(values, db::try_parse_integer(values.emitente).value_or(1) == 0);
 
   auto discounts = module_.context().lookup(
       "select ie.id_item_nota, ie.valor_desconto_item from norda_mat.item_entrada ie where ie.sequencial_nota_entrada = "
@@ -397,7 +328,7 @@ void IncomingDocuments::update_register(const HeaderValues& values) {
       {{"sequencial_nota_entrada", document_key()}});
   for (discounts->first(); !discounts->eof(); discounts->next()) {
     TItemNotaFiscal.close();
-    TItemNotaFiscal.param("id_nota_fiscal").set(TNotaFiscal["id_nota_fiscal"].value());
+    TItemNotaFiscal.param("id_nota_fiscal").set(register_.TNotaFiscal()["id_nota_fiscal"].value());
     TItemNotaFiscal.param("id_item_nota").set(discounts->field("id_item_nota").value());
     TItemNotaFiscal.open();
     if (TItemNotaFiscal.is_empty()) continue;
@@ -421,7 +352,8 @@ json::Value IncomingDocuments::CancelDocumentoEntrada(const std::string& AChave)
     TFechaNotaEntrada.open();
     const std::string situacao = TFechaNotaEntrada["situacao"].as_string();
     if (situacao != "F" && situacao != "A") set_status("F");
-    if (open_register(document_key()) && TNotaFiscal["situacao"].as_string() != "D") {
+    db::Query& TNotaFiscal = register_.TNotaFiscal();
+    if (register_.open(document_key()) && TNotaFiscal["situacao"].as_string() != "D") {
       TNotaFiscal.edit();
       TNotaFiscal["situacao"].set_string("D");
       TNotaFiscal.post();
@@ -429,20 +361,14 @@ json::Value IncomingDocuments::CancelDocumentoEntrada(const std::string& AChave)
     }
     set_status("A");
 
-    for (db::Query* lines : {&TNotaEntradaDocumentos, &TItemEntrada}) {
-      lines->close();
-      lines->sql_add("where sequencial_nota_entrada = :sequencial_nota_entrada");
-      lines->param("sequencial_nota_entrada").set(document_key());
-      lines->open();
-      delete_all(*lines);
-      module_.apply(*lines);
-    }
+    for (db::Query* lines : {&TNotaEntradaDocumentos, &TItemEntrada})
+      delete_document_rows(module_, *lines, "sequencial_nota_entrada", document_key());
     TTituloPagar.close();
     TTituloPagar.param("sequencial_nota_entrada").set(document_key());
     TTituloPagar.open();
     delete_all(TTituloPagar);
     module_.apply(TTituloPagar);
-    open_register(document_key());
+    register_.open(document_key());
     delete_all(TNotaFiscal);
     module_.apply(TNotaFiscal);
     TNotaEntrada.remove();
@@ -492,6 +418,7 @@ void IncomingDocuments::TNotaEntradaDocumentosAfterInsert(db::RowSet& row) {
 void IncomingDocuments::TNotaEntradaDocumentosBeforePost(db::RowSet& row) {
   copy_when_not_null(row, "modelo_documento", "modelo");
   copy_when_not_null(row, "documento", "numero_documento");
+  db::Query& TNotaReferenciada = referenced_.found();
   const std::string tipo = TNotaReferenciada["tiponota"].as_string();
   if (tipo == "E") {
     row["nota_entrada_relacionada"].set(TNotaReferenciada["sequencial_nota"].value());

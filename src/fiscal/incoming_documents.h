@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/query.h"
+#include "fiscal/document_steps.h"
 #include "fiscal/fiscal_module.h"
 #include "fiscal/participants.h"
 #include "fiscal/products.h"
@@ -23,22 +24,13 @@ class IncomingDocuments {
   json::Value CancelDocumentoEntrada(const std::string& AChave);
 
  private:
-  // The header values read before writing (step "emitente, status, form, purpose, payment").
-  struct HeaderValues {
-    int emitente = 1;
-    std::string final_status;  // empty: the document stays closed ("F")
-    std::string situacao_nfe;
-    double forma_emissao = 0, finalidade_emissao = 0, forma_pagamento = 0;
-  };
-  HeaderValues header_values(const json::Value& document);
   void write_referenced_documents(const json::Value& document);
   void write_items(const json::Value& document, double codigo_empresa);
   void write_item(const json::Value& item, double codigo_empresa);
   void write_retention(const json::Value& item);
   void write_interstate_difference(const json::Value& item);
-  void update_register(const HeaderValues& values);
+  void update_register(const IssueValues& values);
   void set_status(const std::string& situacao);
-  bool open_register(const db::Value& sequencial_nota);
   db::Value document_key() { return TNotaEntrada["sequencial_nota_entrada"].value(); }
 
   void TNotaEntradaAfterInsert(db::RowSet& row);
@@ -55,12 +47,12 @@ class IncomingDocuments {
   Products& products_;
   db::Query TNotaEntrada;
   db::Query TNotaEntradaDocumentos;
-  db::Query TNotaReferenciada;
+  ReferencedDocuments referenced_;
   db::Query TItemEntrada;
   db::Query TItemEntradaPrev;
   db::Query TItemEntradaDifal;
   db::Query TFechaNotaEntrada;
-  db::Query TNotaFiscal;
+  DocumentRegister register_;
   db::Query TItemNotaFiscal;
   db::Query TTituloPagar;
 };

@@ -112,4 +112,40 @@ double Lookups::LocalizaParticipante(const std::string& cnpj, double tipo_catego
   return row->field("codigo_cliente").as_float();
 }
 
+double Lookups::localizaCodigoCliente(const std::string& cnpj, const std::string& cpf) {
+  const std::string cgc = cnpj.empty() ? cpf : cnpj;
+  if (cgc.empty()) throw ValidationError("Não foi informado Participante CNPJ ou Participante CPF!");
+  auto row = context_.lookup("select codigo_cliente from norda_fin.cliente where cgc = :cgc", {{"cgc", cgc}});
+  if (row->is_empty()) throw ValidationError("Cliente CPF/CNPJ " + cgc + " não cadastrado!");
+  return row->field("codigo_cliente").as_float();
+}
+
+double Lookups::localizaCondicaoPagamento(double forma_pagamento) {
+  auto row = context_.lookup(
+      "select sequencial_condicao_pagamento from norda_ven.condicao_pagamento where tipo_condicao = :tipo_condicao "
+      "and rownum = 1",
+      {{"tipo_condicao", forma_pagamento}});
+  if (row->is_empty())
+    throw ValidationError("Condição de Pagamento " + decimal_text(forma_pagamento, context_.format) +
+                          "inválida ou não cadastrada no Varonte!");
+  return row->field("sequencial_condicao_pagamento").as_float();
+}
+
+double Lookups::localizaSequencialPDV(const std::string& nome_pdv, double codigo_empresa) {
+  auto row = context_.lookup(
+      "select sequencial_pdv from norda_fin.pdv where nome_pdv = :nome_pdv and codigo_empresa = :codigo_empresa",
+      {{"nome_pdv", nome_pdv}, {"codigo_empresa", codigo_empresa}});
+  if (row->is_empty()) throw ValidationError("PDV " + nome_pdv + " incorreto ou não cadastrado no Varonte!");
+  return row->field("sequencial_pdv").as_float();
+}
+
+double Lookups::localizaSequencialProduto(double codigo_produto) {
+  auto row = context_.lookup("select sequencial_produto from norda_ven.produto where codigo_produto = :codigo_produto",
+                             {{"codigo_produto", codigo_produto}});
+  if (row->is_empty())
+    throw ValidationError("Código do Produto " + decimal_text(codigo_produto, context_.format) +
+                          " incorreto ou não cadastrado no Varonte!");
+  return row->field("sequencial_produto").as_float();
+}
+
 }  // namespace varonte::fiscal

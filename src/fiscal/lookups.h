@@ -37,6 +37,14 @@ class Lookups {
   void ValidaProduto(double codigo_produto, const std::string& tipo);
   // The customer (categoria 1) or supplier (0) code of a CNPJ/CPF.
   double LocalizaParticipante(const std::string& cnpj, double tipo_categoria);
+  // The customer of an outgoing document: by the CNPJ when it is not empty, else by the CPF.
+  double localizaCodigoCliente(const std::string& cnpj, const std::string& cpf);
+  // The first payment condition of a fiscal form of payment.
+  double localizaCondicaoPagamento(double forma_pagamento);
+  // The point of sale of the company by its name.
+  double localizaSequencialPDV(const std::string& nome_pdv, double codigo_empresa);
+  // The sales product of a product code.
+  double localizaSequencialProduto(double codigo_produto);
 
  private:
   bool exists(const std::string& sql, const db::Binds& binds);

@@ -88,6 +88,28 @@ void tax_incoming(Session& s, std::vector<db::Value>& args) {
   register_incoming(s, document);
 }
 
+// An electronic outgoing document (one with an access key) enters the company's register of
+// electronic documents once, as origin 'F' issued in the normal form (1) with situation 'A'; the
+// receiver is the document's customer.
+void register_outgoing(Session& s, const db::Value& document) {
+  const Binds by_document{{"documento", document}};
+  if (s.query("SELECT 1 FROM norda_mat.nota_saida WHERE sequencial_nota_saida = :documento "
+              "AND chave_acesso_nfe IS NOT NULL", by_document).rows.empty())
+    return;
+  if (!s.query("SELECT 1 FROM norda_nfe.nota_fiscal WHERE sequencial_nota = :documento AND tipo_documento = 1",
+               by_document).rows.empty())
+    return;
+  const db::Value id = first_value(s.query("SELECT NVL(MAX(id_nota_fiscal), 0) + 1 FROM norda_nfe.nota_fiscal", {}));
+  s.execute("INSERT INTO norda_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota, tipo_documento, codigo_empresa, "
+            "origem, especie, serie, numero_documento, data_emissao, chave_acesso, cnpj_cpf_dest, forma_emissao, "
+            "finalidade_emissao, situacao) "
+            "SELECT :id, n.sequencial_nota_saida, 1, n.codigo_empresa, 'F', n.especie, n.serie, n.nota_saida, "
+            "n.data_emissao, n.chave_acesso_nfe, (SELECT c.cgc FROM norda_fin.cliente c "
+            "WHERE c.codigo_cliente = n.codigo_cliente), 1, 1, 'A' "
+            "FROM norda_mat.nota_saida n WHERE n.sequencial_nota_saida = :documento",
+            {{"id", id}, {"documento", document}});
+}
+
 // Taxation of an outgoing document's items, then the document's tax totals and, when it has
 // items, its product total.
 void tax_outgoing(Session& s, std::vector<db::Value>& args) {
@@ -106,10 +128,12 @@ void tax_outgoing(Session& s, std::vector<db::Value>& args) {
                 "WHERE i.sequencial_nota_saida = :documento), total_produtos) "
                 "WHERE sequencial_nota_saida = :documento",
             {{"documento", document}});
+  register_outgoing(s, document);
 }
 
 // Turns a point-of-sale coupon into an outgoing document (situacao 'I', origem 'P', linked by
-// id_cupom) with one item per coupon item. A coupon is processed once.
+// id_cupom) with one item per coupon item; an electronic coupon enters the register. A coupon is
+// processed once.
 void process_coupon(Session& s, std::vector<db::Value>& args) {
   const db::Value coupon = number_argument(args, 0);
   const Binds by_coupon{{"cupom", coupon}};
@@ -149,6 +173,7 @@ void process_coupon(Session& s, std::vector<db::Value>& args) {
               "FROM norda_pdv.cupom_item i WHERE i.id_cupom_item = :item",
               {{"id", id}, {"documento", document}, {"item", item.at(0)}});
   }
+  register_outgoing(s, document);
 }
 
 // 1 when the account has accounts below it (a synthetic account), else 0.

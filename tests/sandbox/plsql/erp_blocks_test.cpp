@@ -296,6 +296,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT base_calculo_icms, valor_icms, valor_pis, total_produtos FROM norda_mat.nota_saida "
                   "WHERE sequencial_nota_saida = 40",
                   "300,31,3.3,300"},
+        BlockCase{"electronic_outgoing_document_enters_the_register",
+                  {"INSERT INTO norda_fin.cliente (codigo_cliente, cgc) VALUES (41, '52998224725')",
+                   "INSERT INTO norda_mat.nota_saida (sequencial_nota_saida, codigo_empresa, codigo_cliente, especie, "
+                   "serie, nota_saida, chave_acesso_nfe) VALUES (41, 1, 41, 'NFE', '1', 77, "
+                   "'32250111222333000181550010000000771123456780')"},
+                  "begin norda_fis.pkg_tributacao_saida.gera_tributacao_nota_avulsa(:p_sequencial_nota_entrada); end;",
+                  {{"p_sequencial_nota_entrada", real(41)}},
+                  "SELECT tipo_documento, origem, numero_documento, cnpj_cpf_dest, forma_emissao, situacao "
+                  "FROM norda_nfe.nota_fiscal WHERE sequencial_nota = 41",
+                  "1,F,77,52998224725,1,A"},
         BlockCase{"product_set_up",
                   {"INSERT INTO norda_mat.material (codigo_material, nome, codigo_unidade_medida) VALUES (50, 'PICANHA', 'KG')",
                    "INSERT INTO norda_ven.produto (sequencial_produto, codigo_produto, codigo_material) VALUES (51, '50', 50)"},
