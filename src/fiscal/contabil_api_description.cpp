@@ -78,11 +78,12 @@ BodyMember difal() {
                       "the item's interstate ICMS difference");
 }
 
-BodyMember referenced_documents() {
+// The referenced documents, with the one member the document's own kind stores besides the key.
+BodyMember referenced_documents(BodyMember stored) {
   return body::array_of("documento_referenciado",
                         {body::number("documento"), body::text("participante_cnpj"), body::text("serie"),
                          body::text("especie"), body::text("modelo_documento"), body::text("chave_acesso"),
-                         body::number("valor_rateio")},
+                         std::move(stored)},
                         "documents this one refers to, found by access key or by species, series, number and CNPJ");
 }
 
@@ -114,7 +115,7 @@ std::vector<BodyMember> incoming_document() {
   for (BodyMember member : {body::date_time("data_entrada"),
                             body::number("id_categoria_entrada", "a return category names a customer"),
                             body::number("descontos"), body::number("despesas_acessorias"), body::number("frete"),
-                            body::text("observacoes"), referenced_documents()})
+                            body::text("observacoes"), referenced_documents(body::number("valor_rateio"))})
     members.push_back(std::move(member));
   std::vector<BodyMember> item = item_product_members();
   for (BodyMember& member : item_tax_members()) item.push_back(std::move(member));
@@ -126,6 +127,27 @@ std::vector<BodyMember> incoming_document() {
                                body::number("prev_aliquota"), body::number("prev_retencao_principal")},
                               "the item's social-security retention"));
   item.push_back(difal());
+  members.push_back(body::array_of("itens", std::move(item)));
+  return members;
+}
+
+std::vector<BodyMember> outgoing_document() {
+  std::vector<BodyMember> members = document_header();
+  for (BodyMember member :
+       {body::date_time("data_saida"),
+        body::number("id_categoria_saida", "a sales-order category whose documents are sent outside"),
+        body::text("observacoes"),
+        referenced_documents(body::number("id_nota_fiscal_referenciada")),
+        body::object("cupom_fiscal",
+                     {body::text("id_pdv", "the point of sale's name"), body::text("numero_cupom", "the coupon's number")},
+                     "makes the document a point-of-sale coupon (then itens is required); an empty string does not")})
+    members.push_back(std::move(member));
+  std::vector<BodyMember> item = item_product_members();
+  for (BodyMember& member : item_tax_members()) item.push_back(std::move(member));
+  item.push_back(body::object("difal",
+                              {body::number("difal_fundo_combate_pobreza", "required, 0 to 100"),
+                               body::number("difal_reducao")},
+                              "the item's interstate ICMS difference (outgoing documents)"));
   members.push_back(body::array_of("itens", std::move(item)));
   return members;
 }
@@ -156,6 +178,12 @@ void describe_contabil_api(rest::ServiceClassBuilder builder) {
                 {"Writes an incoming fiscal document with its items, registering missing participants and products",
                  incoming_document(), AnswerKind::ResponseObject})
       .describe("CancelDocumentoEntrada", {"Removes an incoming document this service created", {}, AnswerKind::ResponseObject})
+      .describe("AcceptDocumentoSaida",
+                {"Writes an outgoing fiscal document with its items, or a point-of-sale coupon that the ERP turns "
+                 "into one, registering missing participants and products",
+                 outgoing_document(), AnswerKind::ResponseObject})
+      .describe("CancelDocumentoSaida",
+                {"Removes an outgoing document this service created, with its coupon", {}, AnswerKind::ResponseObject})
       .describe("AcceptLancamentoContabil", {"Posts a journal entry with its lines", journal_entry(), AnswerKind::ResponseObject})
       .describe("CancelLancamentoContabil", {"Removes a journal entry this service posted", {}, AnswerKind::ResponseObject})
       .describe("HistoricoContabil", {"The standard entry descriptions", {}, AnswerKind::Value})

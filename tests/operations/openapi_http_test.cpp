@@ -173,6 +173,8 @@ TEST_F(OpenApi, DescribesTheMembersEachServiceReadsWithTheirTypes) {
       {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "participante_dados/telefone", "string"},
       {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "itens/cfop", "number"},
       {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "itens/difal/aliquota_uf_termino", "number"},
+      {"/api/rest/TContabilAPI/DocumentoSaida", "PUT", "cupom_fiscal/id_pdv", "string"},
+      {"/api/rest/TContabilAPI/DocumentoSaida", "PUT", "itens/difal/difal_fundo_combate_pobreza", "number"},
       {"/api/rest/TContabilAPI/LancamentoContabil", "PUT", "itens/origem_analitica", "string"},
       {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "id_linha_producao", "integer"},
       {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "peso_liquido_carcaca", "number"},
