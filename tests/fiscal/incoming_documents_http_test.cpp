@@ -373,13 +373,13 @@ TEST_F(DocumentoEntradaTest, CancellationRemovesEveryPartAlsoWithSeveralInstalme
   sandbox().run("INSERT INTO norda_fin.titulo_pagar (sequencial_titulo_pagar, sequencial_nota_entrada, valor) VALUES "
                 "(201, " + id + ", 50); INSERT INTO norda_fin.titulo_pagar (sequencial_titulo_pagar, "
                 "sequencial_nota_entrada, valor) VALUES (202, " + id + ", 50);");
-  ASSERT_EQ(count("norda_nfe.nota_fiscal", "sequencial_nota = " + id), 1);
+  ASSERT_EQ(count("norda_nfe.nota_fiscal", "tipo_documento = 0 and sequencial_nota = " + id), 1);
 
   result = call("DELETE", kPath + "/" + id);
   EXPECT_EQ(result.body, R"({"status":"OK","message":"Registro Excluido","id_integracao ":")" + id + R"("})");
   for (const char* table : {"norda_mat.nota_entrada", "norda_mat.item_entrada", "norda_fin.titulo_pagar"})
     EXPECT_EQ(count(table, std::string("sequencial_nota_entrada = ") + id), 0) << table;
-  EXPECT_EQ(count("norda_nfe.nota_fiscal", "sequencial_nota = " + id), 0);
+  EXPECT_EQ(count("norda_nfe.nota_fiscal", "tipo_documento = 0 and sequencial_nota = " + id), 0);
 
   result = call("DELETE", kPath + "/" + id);
   EXPECT_EQ(message_of(result), "Registro não encontrado para o ID_INTEGRACAO = " + id);

@@ -123,12 +123,19 @@ TEST_F(DocumentoSaidaTest, OwnAndThirdPartyDocumentsTakeTheirStatusAndCancellati
   set_member(own, "forma_pagamento", "2");
   set_member(own, "participante_cnpj", "");
   set_member(own, "participante_cpf", "\"52998224725\"");
+  // The demo invoice, found in the register by its access key.
+  set_member(own, "documento_referenciado",
+             R"([{"chave_acesso":"32250111222333000181550010000000011123456788","participante_cnpj":"52998224725",)"
+             R"("documento":1,"serie":"1","especie":"NFE","modelo_documento":"55","id_nota_fiscal_referenciada":1}])");
   HttpResult result = accept(own);
   ASSERT_EQ(message_of(result), "Registro Incluido") << result.body;
   const std::string id = id_of(result);
   EXPECT_EQ(rows("select situacao, codigo_cliente, chave_acesso_nfe from norda_mat.nota_saida where "
                  "sequencial_nota_saida = " + id),
             R"([{"situacao":"I","codigo_cliente":2.0,"chave_acesso_nfe":"35250211222333000181550010000081011000000015"}])");
+  EXPECT_EQ(rows("select id_nota_fiscal_referenciada, chave_acesso from norda_mat.nota_saida_documentos where "
+                 "sequencial_nota_saida = " + id),
+            R"([{"id_nota_fiscal_referenciada":1.0,"chave_acesso":"32250111222333000181550010000000011123456788"}])");
   const std::string register_row = "select forma_emissao, finalidade_emissao, forma_pagamento, situacao from "
                                    "norda_nfe.nota_fiscal where tipo_documento = 1 and sequencial_nota = ";
   EXPECT_EQ(rows(register_row + id),
@@ -151,8 +158,8 @@ TEST_F(DocumentoSaidaTest, OwnAndThirdPartyDocumentsTakeTheirStatusAndCancellati
                 "(id_historico_cartacorrecao, sequencial_nota_saida, origem) VALUES (201, " + id + ", 'M');");
   result = call("DELETE", kPath + "/" + id);
   EXPECT_EQ(result.body, R"({"status":"OK","message":"Registro Excluido","id_integracao ":")" + id + R"("})");
-  for (const char* table : {"norda_mat.nota_saida", "norda_mat.item_nota_servico", "norda_mat.nota_saida_desconto",
-                            "norda_mat.historico_cartacorrecao"})
+  for (const char* table : {"norda_mat.nota_saida", "norda_mat.item_nota_servico", "norda_mat.nota_saida_documentos",
+                            "norda_mat.nota_saida_desconto", "norda_mat.historico_cartacorrecao"})
     EXPECT_EQ(count(table, std::string("sequencial_nota_saida = ") + id), 0) << table;
   EXPECT_EQ(rows(register_row + id),
             R"([{"forma_emissao":1.0,"finalidade_emissao":3.0,"forma_pagamento":2.0,"situacao":"A"}])");
@@ -256,6 +263,21 @@ TEST_F(DocumentoSaidaTest, OutgoingPathFailuresWriteNothing) {
     EXPECT_EQ(message_of(accept(document)), c.message) << c.where << " " << c.member << " = " << c.value;
   }
   EXPECT_EQ(counts(kWrittenTables), before);
+}
+
+// The coupon procedure's refusal is answered translated, and the coupon with its items and
+// products goes with the rest of the call.
+TEST_F(DocumentoSaidaTest, CouponProcedureRefusalLeavesNoRowBehind) {
+  const double next_coupon =
+      json::parse(rows("select norda_pdv.sq_cupom.nextval n from dual")).items()[0].find("n")->as_double() + 1;
+  const std::string coupon = std::to_string(static_cast<long long>(next_coupon));
+  sandbox().run("INSERT INTO norda_mat.nota_saida (sequencial_nota_saida, id_cupom) VALUES (202, " + coupon + ");");
+  const std::string before = counts(kWrittenTables);
+  HttpResult result = accept(minimal_coupon(8701, 1305));
+  EXPECT_EQ(message_of(result), "Erro não Catalogado: Cupom " + coupon + " já processado!");
+  EXPECT_EQ(counts(kWrittenTables), before);
+  EXPECT_EQ(count("norda_ven.produto", "codigo_produto = '1305'"), 0);
+  sandbox().run("DELETE FROM norda_mat.nota_saida WHERE sequencial_nota_saida = 202;");
 }
 
 // A failure at the last item rolls back the customer registered from participante_dados, the

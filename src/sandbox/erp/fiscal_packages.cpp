@@ -31,6 +31,13 @@ void require_document(Session& s, const std::string& table, const std::string& k
   if (rows.rows.empty()) refuse(20001, name + " " + plsql::text_of(document) + " não encontrada!");
 }
 
+// A new register entry's id: above every id in use, also by the items of an entry removed
+// without them.
+db::Value next_register_id(Session& s) {
+  return first_value(s.query("SELECT NVL(MAX(id), 0) + 1 FROM (SELECT id_nota_fiscal id FROM norda_nfe.nota_fiscal "
+                             "UNION ALL SELECT id_nota_fiscal id FROM norda_nfe.item_nota)", {}));
+}
+
 // An electronic incoming document (one with an access key) enters the company's register of
 // electronic documents once, as origin 'DE' with situation 'A', with one register item per
 // document item; items without their number in the register are numbered in their order.
@@ -42,7 +49,7 @@ void register_incoming(Session& s, const db::Value& document) {
   if (!s.query("SELECT 1 FROM norda_nfe.nota_fiscal WHERE sequencial_nota = :documento AND tipo_documento = 0",
                by_document).rows.empty())
     return;
-  const db::Value id = first_value(s.query("SELECT NVL(MAX(id_nota_fiscal), 0) + 1 FROM norda_nfe.nota_fiscal", {}));
+  const db::Value id = next_register_id(s);
   s.execute("INSERT INTO norda_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota, tipo_documento, codigo_empresa, "
             "origem, especie, serie, numero_documento, data_emissao, chave_acesso, cnpj_cpf_dest, situacao) "
             "SELECT :id, n.sequencial_nota_entrada, 0, n.codigo_empresa, 'DE', n.especie, n.serie, n.nota_entrada, "
@@ -99,7 +106,7 @@ void register_outgoing(Session& s, const db::Value& document) {
   if (!s.query("SELECT 1 FROM norda_nfe.nota_fiscal WHERE sequencial_nota = :documento AND tipo_documento = 1",
                by_document).rows.empty())
     return;
-  const db::Value id = first_value(s.query("SELECT NVL(MAX(id_nota_fiscal), 0) + 1 FROM norda_nfe.nota_fiscal", {}));
+  const db::Value id = next_register_id(s);
   s.execute("INSERT INTO norda_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota, tipo_documento, codigo_empresa, "
             "origem, especie, serie, numero_documento, data_emissao, chave_acesso, cnpj_cpf_dest, forma_emissao, "
             "finalidade_emissao, situacao) "
