@@ -11,7 +11,8 @@ namespace varonte::fiscal {
 namespace {
 
 // A coupon's species goes to the species column (three characters) and, whole, to its note
-// type; the species of the point of sale ("fiscal") is that same column.
+// type. The aliases fiscal, especie_pdv (of the species) and data_emissao (of data_autorizacao)
+// name no column: the handlers write their values to the columns they alias.
 db::QueryDef cupom() {
   return {.sql = {"select pdv.id_cupom, pdv.criacao_data, pdv.criacao_user, pdv.codigo_empresa, "
                   "pdv.sequencial_categoria_pedido id_categoria_saida, pdv.sequencial_categoria_pedido, "
@@ -179,10 +180,8 @@ void Coupons::TNotaPDVFiscalBeforePost(db::RowSet& row) {
   if (!row["forma_emissao"].as_string().empty())
     row["tipo_emissao_nfce"].set_float(strict_number(row["forma_emissao"].as_string(), module_.format()));
   copy_when_not_null(row, "data_emissao", "data_autorizacao");
-  if (!row["fiscal"].is_null()) {
-    row["especie_pdv"].set(row["fiscal"].value());
-    row["especie"].set(row["fiscal"].value());
-  }
+  // The point of sale's species (especie_pdv) is the coupon's species column.
+  copy_when_not_null(row, "fiscal", "especie");
   copy_when_not_null(row, "serie", "serie_nfe");
   copy_when_not_null(row, "modelo_documento", "codigo_modelo_documento");
   if (!FIdPDV.empty())

@@ -185,12 +185,13 @@ TEST_F(DocumentoSaidaTest, CouponBecomesAnOutgoingDocumentAndCancellationRemoves
   EXPECT_EQ(rows("select criacao_user, situacao, situacao_ws_offline, id_usuario, cpf, codigo_cliente, sequencial_pdv, "
                  "numero_cupom, numero_documento, tipo_nota, especie, serie, serie_nfe, codigo_modelo_documento, "
                  "id_modelo_documento_efd, valor_bruto, valor_liquido, tipo_emissao_nfce, sequencial_categoria_pedido, "
-                 "valor_desconto from norda_pdv.cupom where id_cupom = " + coupon),
+                 "valor_desconto, to_char(data_autorizacao, 'YYYY-MM-DD') autorizacao from norda_pdv.cupom where id_cupom = " +
+                 coupon),
             R"([{"criacao_user":"VARONTE_API","situacao":"D","situacao_ws_offline":"P","id_usuario":201.0,)"
             R"("cpf":"73148526000197","codigo_cliente":1.0,"sequencial_pdv":1.0,"numero_cupom":123.0,)"
             R"("numero_documento":8401.0,"tipo_nota":"NFCE","especie":"NFC","serie":1.0,"serie_nfe":1.0,)"
             R"("codigo_modelo_documento":"65","id_modelo_documento_efd":2.0,"valor_bruto":50.0,"valor_liquido":45.0,)"
-            R"("tipo_emissao_nfce":1.0,"sequencial_categoria_pedido":1.0,"valor_desconto":0.0}])");
+            R"("tipo_emissao_nfce":1.0,"sequencial_categoria_pedido":1.0,"valor_desconto":0.0,"autorizacao":"2025-03-11"}])");
   EXPECT_EQ(rows("select i.sequencial_produto = p.sequencial_produto produto, i.valor_bruto, i.valor_total, "
                  "i.valor_desconto, i.valor_desconto_venda, i.icms_modalidade, i.icms_valor, i.codigo_natureza_operacao "
                  "from norda_pdv.cupom_item i, norda_ven.produto p where p.codigo_produto = '1302' and i.id_cupom = " +
