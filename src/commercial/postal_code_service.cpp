@@ -1,15 +1,14 @@
 #include "commercial/postal_code_service.h"
 
-#include <curl/curl.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
-#include <memory>
-#include <mutex>
 #include <pugixml.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "common/http_post.h"
 
 namespace varonte::commercial {
 namespace {
@@ -40,16 +39,6 @@ void add_string_parameter(pugi::xml_node operation, const char* name, const std:
   pugi::xml_node parameter = operation.append_child(name);
   parameter.append_attribute("xsi:type") = "xsd:string";
   parameter.text() = value.c_str();
-}
-
-void initialise_curl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t keep_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
 }
 
 }  // namespace
@@ -131,43 +120,22 @@ std::vector<CepStruct> read_consulta_cep_answer(const std::string& xml) {
 std::vector<CepStruct> ConsultaCep(const PostalCodeSettings& settings, const std::string& pHashAut,
                                    const std::string& cep, const std::string& pInfo) {
   if (settings.url.empty()) throw std::runtime_error("No postal-code service is configured");
-  initialise_curl();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) throw std::runtime_error("The HTTP client could not be created");
-
-  curl_slist* raw_headers = nullptr;
-  const std::string action = std::string("SOAPAction: \"") + kPostalCodeNamespace + "#ConsultaCep\"";
-  for (const char* header : {"Content-Type: text/xml; charset=\"utf-8\"", action.c_str(), "Expect:"})
-    raw_headers = curl_slist_append(raw_headers, header);
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(raw_headers, curl_slist_free_all);
-
   const std::string envelope = consulta_cep_envelope(pHashAut, cep, pInfo);
-  char error_text[CURL_ERROR_SIZE] = "";
-  std::string answer;
-  CURL* handle = curl.get();
-  curl_easy_setopt(handle, CURLOPT_URL, settings.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_POST, 1L);
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, envelope.data());
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(envelope.size()));
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  HttpPostRequest request;
+  request.url = settings.url;
+  request.protocols = "http,https";
+  request.headers = {"Content-Type: text/xml; charset=\"utf-8\"",
+                     std::string("SOAPAction: \"") + kPostalCodeNamespace + "#ConsultaCep\""};
+  request.body = envelope;
   // The caller's transaction stays open while the service answers: the whole call is bounded.
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.timeout_seconds);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT, settings.timeout_seconds);
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keep_body);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-
-  const CURLcode result = curl_easy_perform(handle);
-  if (result != CURLE_OK) throw std::runtime_error(error_text[0] ? error_text : curl_easy_strerror(result));
-  long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  request.connect_timeout_seconds = settings.timeout_seconds;
+  request.total_timeout_seconds = settings.timeout_seconds;
+  const HttpPostAnswer answer = http_post(request);
+  const long status = answer.status;
   // A SOAP fault comes with status 500; its text is the better message.
   if (status != 200 && status != 500)
     throw std::runtime_error("The postal-code service answered HTTP status " + std::to_string(status));
-  std::vector<CepStruct> addresses = read_consulta_cep_answer(answer);
+  std::vector<CepStruct> addresses = read_consulta_cep_answer(answer.body);
   if (status != 200) throw std::runtime_error("The postal-code service answered HTTP status 500");
   return addresses;
 }
