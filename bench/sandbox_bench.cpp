@@ -1,4 +1,4 @@
-// What the sandbox ERP costs a request: a typical lookup, a (+) join, a PL/SQL block, and the
+// What the sandbox ERP costs a request: a typical lookup, a (+) join, inserts, a PL/SQL block, and the
 // connect with role and national settings that every request pays.
 #include <benchmark/benchmark.h>
 
@@ -94,6 +94,28 @@ void BM_OuterJoin(benchmark::State& state) {
   sandbox().driver->clear_journal();
 }
 BENCHMARK(BM_OuterJoin);
+
+// One order row with a fractional value and its item, as a service writes them.
+void BM_Insert(benchmark::State& state) {
+  auto c = sandbox().connect();
+  static std::int64_t key = 100000;  // keys stay unique across the benchmark's repeated runs
+  for (auto _ : state) {
+    ++key;
+    auto order = c->prepare("insert into norda_ven.pedido (sequencial_pedido, codigo_cliente, valor) values (:i, :c, :v)");
+    order->bind("i", key);
+    order->bind("c", std::int64_t{7});
+    order->bind("v", 1234.56);
+    order->execute();
+    auto item = c->prepare("insert into norda_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, quantidade)"
+                           " values (:i, :i, :q)");
+    item->bind("i", key);
+    item->bind("q", 2.5);
+    item->execute();
+  }
+  c->commit();
+  sandbox().driver->clear_journal();
+}
+BENCHMARK(BM_Insert);
 
 void BM_Block(benchmark::State& state) {
   auto c = sandbox().connect();

@@ -80,7 +80,7 @@ std::string declared_type(const Nodes& nodes, std::size_t& i) {
   std::string args;
   if (i < nodes.size() && nodes[i].group) {
     for (const auto& n : nodes[i].children)
-      if (n.is_kind(TokenKind::Number) || n.is_symbol(",")) args += n.token.text;
+      if (n.is_kind(TokenKind::Number) || n.is_symbol(",") || n.is_symbol("-")) args += n.token.text;
     ++i;
   }
   if (type == "INTEGER" || type == "INT" || type == "SMALLINT") return "NUMBER(38)";

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <exception>
@@ -9,128 +10,16 @@
 #include <string_view>
 
 #include "db/driver.h"
+#include "sandbox/column_rules.h"
 #include "sandbox/oracle_formats.h"
 #include "sandbox/oracle_text.h"
+#include "sandbox/sql_arguments.h"
 #include "sandbox/utf8_text.h"
 
 namespace varonte::sandbox {
 namespace {
 
-// ---- reading arguments and writing results -------------------------------------------------
-
-bool is_null(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
-
-bool any_null(int argc, sqlite3_value** argv) {
-  for (int i = 0; i < argc; ++i)
-    if (is_null(argv[i])) return true;
-  return false;
-}
-
-std::string raw_text(sqlite3_value* v) {
-  const unsigned char* text = sqlite3_value_text(v);
-  return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_value_bytes(v)) : std::string();
-}
-
-// A value as Oracle converts it to text (numbers without ".0").
-std::string text_of(sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return number_text(static_cast<std::int64_t>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return number_text(sqlite3_value_double(v));
-    case SQLITE_NULL: return {};
-    default: return raw_text(v);
-  }
-}
-
-struct InvalidNumber : std::runtime_error {
-  InvalidNumber() : std::runtime_error("ORA-01722: invalid number") {}
-};
-
-double number_of(sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    default:
-      if (auto n = parse_number(raw_text(v))) return *n;
-      throw InvalidNumber();
-  }
-}
-
-bool is_numeric(sqlite3_value* v) {
-  int type = sqlite3_value_type(v);
-  return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-}
-
-std::optional<db::DateTime> date_of(sqlite3_value* v) {
-  if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
-  return parse_date_text(raw_text(v));
-}
-
-void result_text(sqlite3_context* ctx, const std::string& text) {
-  if (text.empty()) sqlite3_result_null(ctx);  // Oracle has no empty string
-  else sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-void result_number(sqlite3_context* ctx, double d) {
-  if (d == std::floor(d) && std::fabs(d) < 9.2e18) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
-  else sqlite3_result_double(ctx, d);
-}
-
-void result_date(sqlite3_context* ctx, const db::DateTime& dt) { result_text(ctx, date_text(dt)); }
-
-void result_value(sqlite3_context* ctx, const db::Value& value) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>) sqlite3_result_null(ctx);
-        else if constexpr (std::is_same_v<T, std::int64_t>) sqlite3_result_int64(ctx, v);
-        else if constexpr (std::is_same_v<T, double>) result_number(ctx, v);
-        else if constexpr (std::is_same_v<T, db::Decimal>) result_number(ctx, v.to_double());
-        else if constexpr (std::is_same_v<T, std::string>) result_text(ctx, v);
-        else if constexpr (std::is_same_v<T, db::DateTime>) result_date(ctx, v);
-        else sqlite3_result_blob(ctx, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-      },
-      value);
-}
-
-db::Value value_of(sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_TEXT: return raw_text(v);
-    case SQLITE_BLOB: {
-      auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
-      return db::Blob(bytes, bytes + sqlite3_value_bytes(v));
-    }
-    default: return std::monostate{};
-  }
-}
-
-SqlSession& session_of(sqlite3_context* ctx) {
-  auto* slot = static_cast<SessionSlot*>(sqlite3_user_data(ctx));
-  if (!slot->session) throw std::runtime_error("ORA-03114: not connected to ORACLE");
-  return *slot->session;
-}
-
-// Oracle equality of two values as DECODE, GREATEST and LEAST compare them.
-int compare(sqlite3_value* a, sqlite3_value* b) {
-  if (is_numeric(a) || is_numeric(b)) {
-    double x = number_of(a), y = number_of(b);
-    return x < y ? -1 : x > y ? 1 : 0;
-  }
-  return raw_text(a).compare(raw_text(b));
-}
-
-using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
-
-// Every function body runs here so that an exception becomes the statement's error.
-template <Body body>
-void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  try {
-    body(ctx, argc, argv);
-  } catch (const std::exception& e) {
-    sqlite3_result_error(ctx, e.what(), -1);
-  }
-}
+using namespace sql;
 
 // ---- null handling and choices ---------------------------------------------------------------
 
@@ -163,15 +52,11 @@ void least(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extreme(ctx, 
 
 void to_char(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  SqlSession* session = static_cast<SessionSlot*>(sqlite3_user_data(ctx))->session;
-  auto nls = [&](const char* name, const char* fallback) {
-    std::string value = session ? session->nls(name) : std::string();
-    return value.empty() ? std::string(fallback) : value;
-  };
+  auto nls = [&](const char* name, const char* fallback) { return session_nls(ctx, name, fallback); };
   auto date = date_of(argv[0]);
   if (argc < 2 || is_null(argv[1])) {
     if (date) return result_text(ctx, format_date(*date, nls("NLS_DATE_FORMAT", "DD/MM/RR")));
-    return result_text(ctx, text_of(argv[0]));
+    return result_text(ctx, session_text(ctx, argv[0]));
   }
   std::string model = raw_text(argv[1]);
   if (date) return result_text(ctx, format_date(*date, model));
@@ -185,63 +70,129 @@ void to_date(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   std::string text = text_of(argv[0]);
   if (argc < 2 || is_null(argv[1])) {
     if (auto date = parse_date_text(text)) return result_date(ctx, *date);
-    SqlSession* session = static_cast<SessionSlot*>(sqlite3_user_data(ctx))->session;
-    std::string model = session ? session->nls("NLS_DATE_FORMAT") : std::string();
-    return result_date(ctx, parse_date(text, model.empty() ? "DD/MM/RR" : model));
+    return result_date(ctx, parse_date(text, session_date_format(ctx)));
   }
   result_date(ctx, parse_date(text, raw_text(argv[1])));
 }
 
 void to_number(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (is_null(argv[0])) return sqlite3_result_null(ctx);
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_value(ctx, argv[0]);
   result_number(ctx, number_of(argv[0]));
+}
+
+}  // namespace
+
+std::string sql::session_text(sqlite3_context* ctx, sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return number_text(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: {
+      std::string text = number_text(sqlite3_value_double(v));
+      char decimal = session_nls(ctx, "NLS_NUMERIC_CHARACTERS", ".,")[0];
+      if (decimal != '.') std::replace(text.begin(), text.end(), '.', decimal);
+      return text;
+    }
+    case SQLITE_TEXT: {
+      std::string text = raw_text(v);
+      if (text.size() == 19)
+        if (auto date = parse_date_text(text)) return format_date(*date, session_date_format(ctx));
+      return text;
+    }
+    default: return text_of(v);
+  }
+}
+
+namespace {
+
+// ---- values written into columns -----------------------------------------------------------
+
+[[noreturn]] void precision_exceeded() {
+  throw std::runtime_error("ORA-01438: value larger than specified precision allowed for this column");
+}
+
+// ORA_FIT_NUMBER(value, precision, scale): rounded to the scale (half away from zero, on the
+// value's decimal digits), refused beyond the precision; precision 0 is a NUMBER without one.
+void fit_number(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (is_null(argv[0])) return sqlite3_result_null(ctx);
+  int precision = sqlite3_value_int(argv[1]), scale = sqlite3_value_int(argv[2]);
+  int whole_digits = precision - scale;
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && scale >= 0) {
+    std::int64_t v = sqlite3_value_int64(argv[0]);
+    if (precision > 0 && whole_digits < 19) {
+      std::int64_t limit = 1;
+      for (int k = 0; k < whole_digits; ++k) limit *= 10;
+      if (v >= limit || v <= -limit) precision_exceeded();
+    }
+    return sqlite3_result_int64(ctx, v);
+  }
+  double d = number_of(argv[0]);
+  if (precision == 0 || !std::isfinite(d)) return result_number(ctx, d);
+  double rounded = scale >= 0 ? db::Decimal::from_double(d).round(scale).to_double()
+                              : std::round(d / std::pow(10.0, -scale)) * std::pow(10.0, -scale);
+  if (std::fabs(rounded) >= std::pow(10.0, whole_digits)) precision_exceeded();
+  result_number(ctx, rounded);
+}
+
+// ORA_FIT_TEXT(value, length, '"SCHEMA"."TABLE"."COLUMN"'): numbers become their Oracle text; a
+// text longer than the column (in characters) is refused.
+void fit_text(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL || type == SQLITE_BLOB) return sqlite3_result_value(ctx, argv[0]);
+  long long maximum = sqlite3_value_int64(argv[1]);
+  std::string text = text_of(argv[0]);
+  long long actual = 0;
+  for (unsigned char c : text) actual += (c & 0xC0) != 0x80;
+  if (actual > maximum) throw std::runtime_error(value_too_large(raw_text(argv[2]), actual, maximum));
+  if (type == SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+  result_text(ctx, text);
+}
+
+// ORA_FIT_DATE(value): a date as the sandbox keeps it; other texts are read with the session's
+// date format, as Oracle converts a text written into a DATE column.
+void fit_date(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (type != SQLITE_TEXT) throw std::runtime_error("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+  std::string text = raw_text(argv[0]);
+  if (auto date = parse_date_text(text)) return text.size() == 19 ? sqlite3_result_value(ctx, argv[0]) : result_date(ctx, *date);
+  result_date(ctx, parse_date(text, session_date_format(ctx)));
 }
 
 // ---- numbers ---------------------------------------------------------------------------------
 
 double scaled(double value, int digits, double (*op)(double)) {
   double factor = std::pow(10.0, digits);
-  return op(value * factor) / factor;
+  return tidy_number(op(tidy_number(value * factor)) / factor);
 }
 
 void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  if (auto date = date_of(argv[0])) {
-    std::string unit = argc > 1 ? utf8_upper(raw_text(argv[1])) : "DD";
-    db::DateTime dt = *date;
-    if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y" || unit == "SYYYY") dt.month = 1, dt.day = 1;
-    if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y" || unit == "SYYYY" || unit == "MM" ||
-        unit == "MONTH" || unit == "MON" || unit == "DD" || unit == "DDD" || unit == "J")
-      dt.hour = 0;
-    if (unit == "MM" || unit == "MONTH" || unit == "MON") dt.day = 1;
-    if (unit != "MI") dt.minute = 0;
-    dt.second = 0;
-    return result_date(ctx, dt);
-  }
+  if (auto date = date_of(argv[0])) return result_date(ctx, truncated_date(*date, argc > 1 ? text_of(argv[1]) : "DD"));
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && (argc < 2 || number_of(argv[1]) >= 0))
+    return sqlite3_result_value(ctx, argv[0]);
   int digits = argc > 1 ? static_cast<int>(number_of(argv[1])) : 0;
   result_number(ctx, scaled(number_of(argv[0]), digits, std::trunc));
 }
 
 void round(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  if (auto date = date_of(argv[0])) {
-    db::DateTime dt = *date;
-    bool up = dt.hour >= 12;
-    dt.hour = dt.minute = dt.second = 0;
-    if (up && ++dt.day > days_in_month(dt.year, dt.month)) {
-      dt.day = 1;
-      if (++dt.month > 12) dt.month = 1, ++dt.year;
-    }
-    return result_date(ctx, dt);
-  }
+  if (auto date = date_of(argv[0])) return result_date(ctx, rounded_date(*date, argc > 1 ? text_of(argv[1]) : "DD"));
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && (argc < 2 || number_of(argv[1]) >= 0))
+    return sqlite3_result_value(ctx, argv[0]);
   int digits = argc > 1 ? static_cast<int>(number_of(argv[1])) : 0;
-  result_number(ctx, scaled(number_of(argv[0]), digits, std::round));  // half away from zero
+  double value = number_of(argv[0]);
+  if (digits >= 0 && digits < 30 && std::isfinite(value))  // half away from zero on the decimal digits
+    return result_number(ctx, db::Decimal::from_double(tidy_number(value)).round(digits).to_double());
+  result_number(ctx, scaled(value, digits, std::round));
 }
 
 void mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(ctx);
   double a = number_of(argv[0]), b = number_of(argv[1]);
-  result_number(ctx, b == 0 ? a : a - b * std::trunc(a / b));
+  if (b == 0) return result_number(ctx, a);
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER && b != -1)
+    return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % sqlite3_value_int64(argv[1]));
+  result_number(ctx, tidy_number(a - b * std::trunc(tidy_number(a / b))));
 }
 
 void floor_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -252,144 +203,6 @@ void floor_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void ceil_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(ctx);
   result_number(ctx, std::ceil(number_of(argv[0])));
-}
-
-// ---- texts -----------------------------------------------------------------------------------
-
-void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  std::string out;
-  for (int i = 0; i < argc; ++i) out += text_of(argv[i]);
-  result_text(ctx, out);
-}
-
-void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
-  if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  double wanted = number_of(argv[1]);
-  if (wanted < 1) return sqlite3_result_null(ctx);
-  std::string filler = argc > 2 ? text_of(argv[2]) : " ";
-  result_text(ctx, utf8_pad(text_of(argv[0]), static_cast<std::size_t>(wanted), filler, left));
-}
-void lpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, true); }
-void rpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, false); }
-
-void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  std::u32string s = utf8_decode(text_of(argv[0]));
-  long long position = static_cast<long long>(number_of(argv[1]));
-  long long length = argc > 2 ? static_cast<long long>(number_of(argv[2])) : static_cast<long long>(s.size());
-  long long size = static_cast<long long>(s.size());
-  if (length < 1) return sqlite3_result_null(ctx);
-  long long start = position > 0 ? position - 1 : position == 0 ? 0 : size + position;
-  if (start < 0 || start >= size) return sqlite3_result_null(ctx);
-  result_text(ctx, utf8_encode(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length))));
-}
-
-void instr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  std::u32string s = utf8_decode(text_of(argv[0])), sub = utf8_decode(text_of(argv[1]));
-  long long position = argc > 2 ? static_cast<long long>(number_of(argv[2])) : 1;
-  long long occurrence = argc > 3 ? static_cast<long long>(number_of(argv[3])) : 1;
-  if (position == 0 || occurrence < 1) return sqlite3_result_int64(ctx, 0);
-  long long size = static_cast<long long>(s.size()), found = -1;
-  if (position > 0) {
-    std::size_t from = static_cast<std::size_t>(position - 1);
-    for (long long n = 0; n < occurrence; ++n) {
-      auto at = s.find(sub, from);
-      if (at == std::u32string::npos) return sqlite3_result_int64(ctx, 0);
-      found = static_cast<long long>(at);
-      from = at + 1;
-    }
-  } else {
-    long long from = size + position;
-    for (long long n = 0; n < occurrence; ++n) {
-      if (from < 0) return sqlite3_result_int64(ctx, 0);
-      auto at = s.rfind(sub, static_cast<std::size_t>(from));
-      if (at == std::u32string::npos) return sqlite3_result_int64(ctx, 0);
-      found = static_cast<long long>(at);
-      from = found - 1;
-    }
-  }
-  sqlite3_result_int64(ctx, found + 1);
-}
-
-void upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  result_text(ctx, utf8_upper(text_of(argv[0])));
-}
-
-void lower(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  result_text(ctx, utf8_lower(text_of(argv[0])));
-}
-
-std::string trimmed(const std::string& text, const std::string& set, bool left, bool right) {
-  std::size_t begin = left ? text.find_first_not_of(set) : 0;
-  if (begin == std::string::npos) return {};
-  std::size_t end = right ? text.find_last_not_of(set) : text.size() - 1;
-  return text.substr(begin, end - begin + 1);
-}
-
-void trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  result_text(ctx, trimmed(text_of(argv[0]), argc > 1 ? text_of(argv[1]) : " ", true, true));
-}
-void ltrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  result_text(ctx, trimmed(text_of(argv[0]), argc > 1 ? text_of(argv[1]) : " ", true, false));
-}
-void rtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  result_text(ctx, trimmed(text_of(argv[0]), argc > 1 ? text_of(argv[1]) : " ", false, true));
-}
-
-void replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  std::string text = text_of(argv[0]);
-  if (is_null(argv[1])) return result_text(ctx, text);
-  std::string search = text_of(argv[1]), with = argc > 2 ? text_of(argv[2]) : "";
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(search, from)) != std::string::npos; from = at + search.size())
-    out += text.substr(from, at - from) + with;
-  result_text(ctx, out + text.substr(from));
-}
-
-void chr(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  result_text(ctx, utf8_encode(std::u32string(1, static_cast<char32_t>(number_of(argv[0])))));
-}
-
-// ---- dates -----------------------------------------------------------------------------------
-
-db::DateTime date_argument(sqlite3_value* v) {
-  if (auto date = date_of(v)) return *date;
-  throw std::runtime_error("ORA-01861: literal does not match format string");
-}
-
-db::DateTime add_months_to(db::DateTime dt, int months) {
-  bool last = dt.day == days_in_month(dt.year, dt.month);
-  int index = dt.year * 12 + (dt.month - 1) + months;
-  dt.year = index / 12;
-  dt.month = index % 12 + 1;
-  int limit = days_in_month(dt.year, dt.month);
-  if (last || dt.day > limit) dt.day = limit;
-  return dt;
-}
-
-void add_months(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  result_date(ctx, add_months_to(date_argument(argv[0]), static_cast<int>(number_of(argv[1]))));
-}
-
-void last_day(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  db::DateTime dt = date_argument(argv[0]);
-  dt.day = days_in_month(dt.year, dt.month);
-  result_date(ctx, dt);
-}
-
-void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-  result_date(ctx, db::local_now());
 }
 
 // ---- the session -----------------------------------------------------------------------------
@@ -415,13 +228,6 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   result_value(ctx, session_of(ctx).call_function(raw_text(argv[0]), args));
 }
 
-struct Definition {
-  const char* name;
-  int arguments;  // -1: any number
-  Body body;
-  bool deterministic;
-};
-
 constexpr Definition kFunctions[] = {
     {"NVL", 2, guarded<nvl>, true},
     {"NVL2", 3, guarded<nvl2>, true},
@@ -436,6 +242,9 @@ constexpr Definition kFunctions[] = {
     {"TO_DATE", 3, guarded<to_date>, false},
     {"TO_NUMBER", 1, guarded<to_number>, true},
     {"TO_NUMBER", 2, guarded<to_number>, true},
+    {"ORA_FIT_NUMBER", 3, guarded<fit_number>, true},
+    {"ORA_FIT_TEXT", 3, guarded<fit_text>, true},
+    {"ORA_FIT_DATE", 1, guarded<fit_date>, false},
     {"TRUNC", 1, guarded<trunc>, true},
     {"TRUNC", 2, guarded<trunc>, true},
     {"ROUND", 1, guarded<round>, true},
@@ -443,30 +252,6 @@ constexpr Definition kFunctions[] = {
     {"MOD", 2, guarded<mod>, true},
     {"FLOOR", 1, guarded<floor_function>, true},
     {"CEIL", 1, guarded<ceil_function>, true},
-    {"CONCAT", -1, guarded<concat>, true},
-    {"ORA_CONCAT", -1, guarded<concat>, true},
-    {"LPAD", 2, guarded<lpad>, true},
-    {"LPAD", 3, guarded<lpad>, true},
-    {"RPAD", 2, guarded<rpad>, true},
-    {"RPAD", 3, guarded<rpad>, true},
-    {"SUBSTR", 2, guarded<substr>, true},
-    {"SUBSTR", 3, guarded<substr>, true},
-    {"INSTR", 2, guarded<instr>, true},
-    {"INSTR", 3, guarded<instr>, true},
-    {"INSTR", 4, guarded<instr>, true},
-    {"UPPER", 1, guarded<upper>, true},
-    {"LOWER", 1, guarded<lower>, true},
-    {"TRIM", 1, guarded<trim>, true},
-    {"LTRIM", 1, guarded<ltrim>, true},
-    {"LTRIM", 2, guarded<ltrim>, true},
-    {"RTRIM", 1, guarded<rtrim>, true},
-    {"RTRIM", 2, guarded<rtrim>, true},
-    {"REPLACE", 2, guarded<replace>, true},
-    {"REPLACE", 3, guarded<replace>, true},
-    {"CHR", 1, guarded<chr>, true},
-    {"ADD_MONTHS", 2, guarded<add_months>, true},
-    {"LAST_DAY", 1, guarded<last_day>, true},
-    {"ORA_SYSDATE", 0, guarded<sysdate>, false},
     {"ORA_USER", 0, guarded<user>, false},
     {"ORA_NEXTVAL", 1, guarded<nextval>, false},
     {"ORA_CURRVAL", 1, guarded<currval>, false},
@@ -477,11 +262,15 @@ constexpr Definition kFunctions[] = {
 }  // namespace
 
 void register_sql_functions(sqlite3* db, SessionSlot* slot) {
-  for (const auto& f : kFunctions) {
-    int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-    if (sqlite3_create_function_v2(db, f.name, f.arguments, flags, slot, f.body, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw db::DatabaseError(std::string("cannot register SQL function ") + f.name);
+  for (auto list : {std::span<const sql::Definition>(kFunctions), sql::text_functions(), sql::date_functions(),
+                    sql::arithmetic_functions()}) {
+    for (const auto& f : list) {
+      int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+      if (sqlite3_create_function_v2(db, f.name, f.arguments, flags, slot, f.body, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw db::DatabaseError(std::string("cannot register SQL function ") + f.name);
+    }
   }
+  sql::register_aggregates(db, slot);
 }
 
 }  // namespace varonte::sandbox

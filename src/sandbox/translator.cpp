@@ -7,6 +7,9 @@
 
 #include "db/driver.h"
 #include "db/names.h"
+#include "sandbox/column_rules.h"
+#include "sandbox/operators.h"
+#include "sandbox/oracle_text.h"
 #include "sandbox/outer_join.h"
 
 namespace varonte::sandbox {
@@ -17,10 +20,19 @@ namespace {
 [[noreturn]] void table_missing() { fail("ORA-00942: table or view does not exist", 942); }
 
 // Oracle functions whose result is text or a date whatever their arguments.
-constexpr std::array<std::string_view, 14> kTextFunctions = {"TO_CHAR", "LPAD",  "RPAD",  "SUBSTR", "UPPER",
-                                                             "LOWER",   "TRIM",  "LTRIM", "RTRIM",  "REPLACE",
-                                                             "CONCAT",  "CHR",   "INITCAP", "SYS_CONTEXT"};
-constexpr std::array<std::string_view, 4> kDateFunctions = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "SYSDATE"};
+constexpr std::array<std::string_view, 18> kTextFunctions = {
+    "TO_CHAR", "LPAD",    "RPAD",      "SUBSTR",        "UPPER",          "LOWER",         "TRIM",
+    "LTRIM",   "RTRIM",   "REPLACE",   "CONCAT",        "CHR",            "INITCAP",       "SYS_CONTEXT",
+    "LISTAGG", "TRANSLATE", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
+constexpr std::array<std::string_view, 5> kDateFunctions = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "SYSDATE"};
+
+// Functions of the SQLite engine underneath that Oracle does not have: refused as Oracle would,
+// never answered with the engine's own result.
+constexpr std::array<std::string_view, 31> kEngineOnlyFunctions = {
+    "IFNULL",   "IIF",       "TOTAL",       "GROUP_CONCAT", "PRINTF",      "FORMAT",       "JULIANDAY",  "STRFTIME",
+    "DATETIME", "TIME",      "DATE",        "UNIXEPOCH",    "RANDOM",      "RANDOMBLOB",   "ZEROBLOB",   "HEX",
+    "UNHEX",    "QUOTE",     "TYPEOF",      "UNICODE",      "CHAR",        "LIKELIHOOD",   "LIKELY",     "UNLIKELY",
+    "GLOB",     "CHANGES",   "TOTAL_CHANGES", "LAST_INSERT_ROWID", "SQLITE_VERSION", "SUBSTRING", "OCTET_LENGTH"};
 
 bool in(std::string_view word, auto const& list) { return std::find(list.begin(), list.end(), word) != list.end(); }
 
@@ -119,7 +131,7 @@ ValueClass value_class_of(const Nodes& expr) {
   bool call = expr.size() == 2 && expr[1].group;
   if (call && in(head, kTextFunctions)) return ValueClass::Text;
   if ((call || expr.size() == 1) && in(head, kDateFunctions)) return ValueClass::Date;
-  if (call && (head == "TRUNC" || head == "ROUND") && !expr[1].children.empty() &&
+  if (call && (head == "TRUNC" || head == "ROUND") && !expr[1].children.empty() && expr[1].children[0].is_kind(TokenKind::Word) &&
       (expr[1].children[0].is_word("SYSDATE") || in(expr[1].children[0].token.upper(), kDateFunctions)))
     return ValueClass::Date;
   return ValueClass::Unknown;
@@ -261,6 +273,7 @@ Nodes Translator::select_block(const Nodes& nodes, Translation* naming, bool wra
     if (!boundary && nodes[i].is_kind(TokenKind::Word) && in(nodes[i].token.upper(), kClauses)) {
       std::string word = nodes[i].token.upper();
       boundary = word != "FOR" || (i + 1 < nodes.size() && nodes[i + 1].is_word("UPDATE"));
+      if (word == "GROUP" && nodes[i - 1].is_word("WITHIN")) boundary = false;  // LISTAGG(...) WITHIN GROUP (...)
       if (word == "CONNECT") fail("ORA-00900: invalid SQL statement (CONNECT BY is not supported)", 900);
     }
     if (!boundary) continue;
@@ -482,15 +495,40 @@ Nodes Translator::insert(const Nodes& nodes, Translation& out) {
   Nodes result{nodes[0], nodes[1], word_node(table.storage)};
   std::size_t i = end;
   if (i < nodes.size() && nodes[i].is_name()) ++i;  // an alias of the target
-  if (i < nodes.size() && nodes[i].group && !starts_query(nodes[i].children)) result.push_back(nodes[i++]);
+  std::vector<std::string> targets;  // the columns the values go to, in order
+  if (i < nodes.size() && nodes[i].group && !starts_query(nodes[i].children)) {
+    for (const auto& part : split_at_symbol(nodes[i].children, ","))
+      targets.push_back(part.empty() ? std::string() : part.back().name());
+    result.push_back(nodes[i++]);
+  } else {
+    for (const auto& c : table.columns) targets.push_back(c.name);
+  }
   if (i < nodes.size() && nodes[i].is_word("VALUES")) {
     result.push_back(nodes[i++]);
     if (i >= nodes.size() || !nodes[i].group) fail("ORA-00936: missing expression", 936);
-    result.push_back(group_node(expression(nodes[i++].children)));
+    auto values = split_at_symbol(expression(nodes[i++].children), ",");
+    if (values.size() < targets.size()) fail("ORA-00947: not enough values", 947);
+    if (values.size() > targets.size()) fail("ORA-00913: too many values", 913);
+    Nodes fitted;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      if (k) fitted.push_back(symbol_node(","));
+      append(fitted, fitted_to_column(values[k], table, targets[k]));
+    }
+    result.push_back(group_node(fitted));
   } else if (i < nodes.size()) {
     Nodes rest(nodes.begin() + i, nodes.end());
     if (rest.size() == 1 && rest[0].group) rest = rest[0].children;
-    append(result, query(rest, nullptr, true));
+    // WITH "ORA_SOURCE"("1", ...) AS (<query>) SELECT <fitted "1">, ... FROM "ORA_SOURCE"
+    Nodes names, fitted;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+      if (k) names.push_back(symbol_node(",")), fitted.push_back(symbol_node(","));
+      names.push_back(quoted_identifier_node(std::to_string(k + 1)));
+      append(fitted, fitted_to_column({quoted_identifier_node(std::to_string(k + 1))}, table, targets[k]));
+    }
+    append(result, {word_node("WITH"), quoted_identifier_node("ORA_SOURCE"), group_node(names), word_node("AS"),
+                    group_node(query(rest, nullptr, true)), word_node("SELECT")});
+    append(result, fitted);
+    append(result, {word_node("FROM"), quoted_identifier_node("ORA_SOURCE")});
     i = nodes.size();
   }
   if (i != nodes.size()) fail("ORA-00933: SQL command not properly ended", 933);
@@ -522,7 +560,8 @@ Nodes Translator::update(const Nodes& nodes, Translation& out) {
     if (k) result.push_back(symbol_node(","));
     result.push_back(a[0].group ? a[0] : a[eq - 1]);  // "(c1, c2)" or the column without its qualifier
     result.push_back(symbol_node("="));
-    append(result, expression(Nodes(a.begin() + eq + 1, a.end())));
+    Nodes value = expression(Nodes(a.begin() + eq + 1, a.end()));
+    append(result, a[0].group ? value : fitted_to_column(std::move(value), table, a[eq - 1].name()));
   }
   if (where != std::string::npos) {
     result.push_back(word_node("WHERE"));
@@ -582,12 +621,7 @@ Nodes Translator::expression(const Nodes& nodes) {
         continue;
       }
       case TokenKind::Symbol:
-        if (n.is_symbol("^=")) out.push_back(symbol_node("<>"));
-        else if (n.is_symbol("/")) {
-          out.push_back(symbol_node("*"));  // Oracle divides exactly, SQLite integers would not
-          out.push_back(word_node("1.0"));
-          out.push_back(n);
-        } else out.push_back(n);
+        out.push_back(n.is_symbol("^=") ? symbol_node("<>") : n);
         continue;
       case TokenKind::Word:
       case TokenKind::QuotedIdentifier:
@@ -598,6 +632,18 @@ Nodes Translator::expression(const Nodes& nodes) {
     }
     if (i > 0 && nodes[i - 1].is_symbol(".")) {
       out.push_back(n);
+      continue;
+    }
+    if (n.is_word("DATE") && i + 1 < nodes.size() && nodes[i + 1].is_kind(TokenKind::String)) {
+      out.push_back(date_literal(nodes[++i].token.unquoted()));
+      continue;
+    }
+    if (n.is_word("EXTRACT") && i + 1 < nodes.size() && nodes[i + 1].group) {
+      append(out, extract_call(nodes[++i].children));
+      continue;
+    }
+    if (n.is_word("LISTAGG") && i + 1 < nodes.size() && nodes[i + 1].group) {
+      append(out, listagg_call(nodes, i));
       continue;
     }
     std::size_t end = 0;
@@ -630,6 +676,9 @@ Nodes Translator::expression(const Nodes& nodes) {
       i = end - 1;
       continue;
     }
+    if (call && parts.size() == 1 && n.is_kind(TokenKind::Word) && in(parts[0], kEngineOnlyFunctions) &&
+        !(i > 0 && nodes[i - 1].is_word("AS")))  // CAST(x AS CHAR(10)) names a type
+      fail("ORA-00904: \"" + parts[0] + "\": invalid identifier", 904);
     if (call && parts.size() >= 2) {
       std::string quoted;
       for (const auto& p : parts) quoted += (quoted.empty() ? "\"" : ".\"") + p + "\"";
@@ -653,7 +702,56 @@ Nodes Translator::expression(const Nodes& nodes) {
     }
     out.push_back(n);
   }
-  return concatenations(out);
+  return oracle_operators(concatenations(out));
+}
+
+// DATE 'YYYY-MM-DD': the date as the sandbox keeps it.
+Node Translator::date_literal(const std::string& text) {
+  auto date = parse_date_text(text);
+  if (!date || text.size() != 10) fail("ORA-01861: literal does not match format string", 1861);
+  return string_node(date_text(*date));
+}
+
+// EXTRACT(<field> FROM <expression>) -> ORA_EXTRACT('<field>', <expression>)
+Nodes Translator::extract_call(const Nodes& inside) {
+  static constexpr std::array<std::string_view, 6> kFields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+  if (inside.size() < 3 || !inside[0].is_kind(TokenKind::Word) || !in(inside[0].token.upper(), kFields) ||
+      !inside[1].is_word("FROM"))
+    fail("ORA-00907: missing right parenthesis", 907);
+  Nodes args{string_node(inside[0].token.upper()), symbol_node(",")};
+  append(args, expression(Nodes(inside.begin() + 2, inside.end())));
+  return {word_node("ORA_EXTRACT"), group_node(args)};
+}
+
+// LISTAGG(<value> [, <separator>]) [WITHIN GROUP (ORDER BY <key> [ASC|DESC])]
+//   -> ORA_LISTAGG(<value>, <separator>, <key>, <1 when descending>)
+Nodes Translator::listagg_call(const Nodes& nodes, std::size_t& i) {
+  auto args = split_at_symbol(nodes[i + 1].children, ",");
+  if (args.empty() || args.size() > 2) fail("ORA-00909: invalid number of arguments", 909);
+  Nodes call_args = expression(args[0]);
+  call_args.push_back(symbol_node(","));
+  append(call_args, args.size() > 1 ? expression(args[1]) : Nodes{word_node("NULL")});
+  Nodes key{word_node("NULL")};
+  bool descending = false;
+  i += 1;
+  if (i + 3 < nodes.size() && nodes[i + 1].is_word("WITHIN") && nodes[i + 2].is_word("GROUP") && nodes[i + 3].group) {
+    const Nodes& order = nodes[i + 3].children;
+    if (order.size() < 3 || !order[0].is_word("ORDER") || !order[1].is_word("BY")) fail("ORA-00924: missing BY keyword", 924);
+    Nodes k(order.begin() + 2, order.end());
+    if (!k.empty() && (k.back().is_word("ASC") || k.back().is_word("DESC"))) {
+      descending = k.back().is_word("DESC");
+      k.pop_back();
+    }
+    if (split_at_symbol(k, ",").size() > 1)
+      fail("ORA-00900: invalid SQL statement (LISTAGG orders by one key in the sandbox)", 900);
+    key = expression(k);
+    i += 3;
+  }
+  call_args.push_back(symbol_node(","));
+  append(call_args, key);
+  call_args.push_back(symbol_node(","));
+  call_args.push_back(word_node(descending ? "1" : "0"));
+  return {word_node("ORA_LISTAGG"), group_node(call_args)};
 }
 
 // a || b || c  ->  ORA_CONCAT(a, b, c), which skips NULLs as Oracle's || does.

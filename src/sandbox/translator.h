@@ -54,6 +54,9 @@ class Translator {
   Nodes expression(const Nodes& nodes);
   Nodes select_item(const Nodes& item, Translation* naming);
   Nodes concatenations(const Nodes& nodes);
+  Node date_literal(const std::string& text);
+  Nodes extract_call(const Nodes& inside);
+  Nodes listagg_call(const Nodes& nodes, std::size_t& i);
   const TableDef& resolve_table(const Nodes& chain);
   std::string sequence_name(const std::vector<std::string>& parts) const;
   std::string bind_marker(const std::string& name);

@@ -1,0 +1,87 @@
+// Oracle's aggregate functions that SQLite lacks or computes differently: LISTAGG (as
+// ORA_LISTAGG(value, separator, order key, descending)).
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "db/driver.h"
+#include "sandbox/sql_arguments.h"
+
+namespace varonte::sandbox::sql {
+namespace {
+
+constexpr std::size_t kLongestText = 4000;  // VARCHAR2 in SQL
+
+// Values of one group with their order keys.
+struct Listing {
+  struct Entry {
+    db::Value key;
+    std::string text;
+  };
+  std::vector<Entry> entries;
+  std::string separator;
+  bool descending = false;
+};
+
+Listing*& listing_of(sqlite3_context* ctx) {
+  return *static_cast<Listing**>(sqlite3_aggregate_context(ctx, sizeof(Listing*)));
+}
+
+// Oracle's order of keys: numbers by value, texts and dates by their bytes, NULLs last.
+bool key_before(const db::Value& a, const db::Value& b) {
+  bool a_null = std::holds_alternative<std::monostate>(a), b_null = std::holds_alternative<std::monostate>(b);
+  if (a_null || b_null) return !a_null && b_null;
+  auto number = [](const db::Value& v) -> std::optional<double> {
+    if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    return std::nullopt;
+  };
+  auto x = number(a), y = number(b);
+  if (x && y) return *x < *y;
+  auto text = [](const db::Value& v) {
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    if (auto* i = std::get_if<std::int64_t>(&v)) return number_text(*i);
+    if (auto* d = std::get_if<double>(&v)) return number_text(*d);
+    return std::string();
+  };
+  return text(a) < text(b);
+}
+
+void listagg_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    Listing*& listing = listing_of(ctx);
+    if (!listing) {
+      listing = new Listing;
+      listing->separator = text_of(argv[1]);
+      listing->descending = sqlite3_value_int(argv[3]) != 0;
+    }
+    if (is_null(argv[0])) return;
+    listing->entries.push_back({value_of(argv[2]), text_of(argv[0])});
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void listagg_final(sqlite3_context* ctx) {
+  auto** slot = static_cast<Listing**>(sqlite3_aggregate_context(ctx, 0));
+  std::unique_ptr<Listing> listing(slot ? *slot : nullptr);
+  if (!listing) return sqlite3_result_null(ctx);
+  auto& entries = listing->entries;
+  std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+    return listing->descending ? key_before(b.key, a.key) : key_before(a.key, b.key);
+  });
+  std::string out;
+  for (std::size_t k = 0; k < entries.size(); ++k) out += (k ? listing->separator : "") + entries[k].text;
+  if (out.size() > kLongestText) return sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long", -1);
+  result_text(ctx, out);
+}
+
+}  // namespace
+
+void register_aggregates(sqlite3* db, SessionSlot* slot) {
+  if (sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, slot, nullptr, listagg_step,
+                                 listagg_final, nullptr) != SQLITE_OK)
+    throw db::DatabaseError("cannot register SQL function ORA_LISTAGG");
+}
+
+}  // namespace varonte::sandbox::sql

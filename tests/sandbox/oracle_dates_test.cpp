@@ -1,0 +1,63 @@
+// Date arithmetic and date functions, each case with the result Oracle documents for it.
+#include "oracle_case_table.h"
+
+namespace varonte::sandbox::testing {
+namespace {
+
+TEST(OracleDates, ArithmeticAndFunctions) {
+  auto driver = make_sandbox();
+  auto c = driver->connect_as_owner();
+  expect_values(*c, {
+      // datetime arithmetic: date - date is days, date ± number adds days (fractions are hours)
+      {"to_date('2024-03-01','yyyy-mm-dd') - to_date('2024-02-01','yyyy-mm-dd')", num(29)},
+      {"to_date('2024-03-01 18:00','yyyy-mm-dd hh24:mi') - to_date('2024-03-01 06:00','yyyy-mm-dd hh24:mi')", 0.5},
+      {"to_date('2024-02-28','yyyy-mm-dd') + 1.5", date(2024, 2, 29, 12)},
+      {"to_date('2024-03-01','yyyy-mm-dd') - 1/24", date(2024, 2, 29, 23)},
+      {"2 + to_date('2024-12-31','yyyy-mm-dd')", date(2025, 1, 2)},
+      {"date '2024-05-31' + 1", date(2024, 6, 1)},
+      // ADD_MONTHS keeps the last day of the month
+      {"add_months(date '2024-01-31', 1)", date(2024, 2, 29)},
+      {"add_months(date '2024-02-29', 12)", date(2025, 2, 28)},
+      {"add_months(date '2024-02-29', -1)", date(2024, 1, 31)},
+      // MONTHS_BETWEEN: whole months for the same day or last days, else 31-day months
+      {"months_between(to_date('02-02-1995','MM-DD-YYYY'), to_date('01-01-1995','MM-DD-YYYY'))", 1.03225806451613},
+      {"months_between(date '2024-03-31', date '2024-02-29')", num(1)},
+      {"months_between(date '2024-01-15', date '2024-03-15')", num(-2)},
+      // LAST_DAY, NEXT_DAY
+      {"last_day(date '2024-02-10')", date(2024, 2, 29)},
+      {"next_day(to_date('2009-10-15 10:30','yyyy-mm-dd hh24:mi'), 'TUESDAY')", date(2009, 10, 20, 10, 30)},
+      {"next_day(date '2009-10-20', 'tuesday')", date(2009, 10, 27)},
+      // TRUNC (date) and ROUND (date) with format models
+      {"trunc(to_date('27-10-1992','dd-mm-yyyy'), 'YEAR')", date(1992, 1, 1)},
+      {"round(to_date('27-10-1992','dd-mm-yyyy'), 'YEAR')", date(1993, 1, 1)},
+      {"round(date '1992-06-30', 'YYYY')", date(1992, 1, 1)},
+      {"trunc(date '2024-08-20', 'Q')", date(2024, 7, 1)},
+      {"round(date '2024-08-16', 'Q')", date(2024, 10, 1)},
+      {"round(date '2024-08-16', 'MM')", date(2024, 9, 1)},
+      {"round(date '2024-08-15', 'MM')", date(2024, 8, 1)},
+      {"trunc(date '2024-08-22', 'IW')", date(2024, 8, 19)},
+      {"trunc(date '2024-08-22', 'DAY')", date(2024, 8, 18)},
+      {"trunc(to_date('2024-08-22 17:45:10','yyyy-mm-dd hh24:mi:ss'), 'HH24')", date(2024, 8, 22, 17)},
+      {"trunc(to_date('2024-08-22 17:45:10','yyyy-mm-dd hh24:mi:ss'), 'MI')", date(2024, 8, 22, 17, 45)},
+      {"round(to_date('2024-08-22 12:00','yyyy-mm-dd hh24:mi'))", date(2024, 8, 23)},
+      {"round(to_date('2024-08-22 17:29:30','yyyy-mm-dd hh24:mi:ss'), 'HH')", date(2024, 8, 22, 17)},
+      // EXTRACT (datetime)
+      {"extract(year from date '1998-03-07')", num(1998)},
+      {"extract(month from date '1998-03-07')", num(3)},
+      {"extract(day from date '1998-03-07') + 1", num(8)},
+      // SYSDATE plus days is a date
+      {"trunc(sysdate + 1) - trunc(sysdate)", num(1)},
+  });
+  EXPECT_TRUE(std::holds_alternative<db::DateTime>(scalar(*c, "select sysdate + 1 from dual")));
+  expect_errors(*c, {
+      {"select sysdate + sysdate from dual", "ORA-00975: date + date not allowed"},
+      {"select 1 - sysdate from dual", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+      {"select sysdate * 2 from dual", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+      {"select trunc(sysdate, 'XX') from dual", "ORA-01821: date format not recognized"},
+      {"select next_day(sysdate, 'FOO') from dual", "ORA-01846: not a valid day of the week"},
+      {"select extract(week from sysdate) from dual", "ORA-00907: missing right parenthesis"},
+  });
+}
+
+}  // namespace
+}  // namespace varonte::sandbox::testing
