@@ -1,5 +1,5 @@
 // Oracle's aggregate functions that SQLite lacks or computes differently: LISTAGG (as
-// ORA_LISTAGG(value, separator, order key, descending)).
+// ORA_LISTAGG(value, separator, order key, descending)), SUM and AVG.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -76,12 +76,66 @@ void listagg_final(sqlite3_context* ctx) {
   result_text(ctx, out);
 }
 
+// SUM and AVG of NUMBER values: whole numbers add exactly, fractions without the binary noise of
+// a double (0.1 + 0.2 + 0.3 is .6); window forms (OVER ...) take rows away as their frame moves.
+struct Total {
+  std::int64_t whole;  // the sum of the whole numbers, while it fits
+  double sum;          // the sum of the other values (compensated: Kahan)
+  double compensation;
+  std::int64_t count;
+  std::int64_t decimals;  // the most decimal places of a value added
+};
+
+Total* total_of(sqlite3_context* ctx) { return static_cast<Total*>(sqlite3_aggregate_context(ctx, sizeof(Total))); }
+
+void add_to(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+  if (is_null(v)) return;
+  Total* t = total_of(ctx);
+  if (!t) return sqlite3_result_error_nomem(ctx);
+  try {
+    if (date_of(v)) throw std::runtime_error("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+    t->count += sign;
+    std::int64_t next = 0;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && !__builtin_add_overflow(t->whole, sign * sqlite3_value_int64(v), &next)) {
+      t->whole = next;
+      return;
+    }
+    double value = sign * number_of(v);
+    t->decimals = std::max<std::int64_t>(t->decimals, decimals_of(value));
+    double corrected = value - t->compensation;
+    double sum = t->sum + corrected;
+    t->compensation = (sum - t->sum) - corrected;
+    t->sum = sum;
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void sum_step(sqlite3_context* ctx, int, sqlite3_value** argv) { add_to(ctx, argv[0], 1); }
+void sum_inverse(sqlite3_context* ctx, int, sqlite3_value** argv) { add_to(ctx, argv[0], -1); }
+
+void sum_result(sqlite3_context* ctx, bool average) {
+  auto* t = static_cast<Total*>(sqlite3_aggregate_context(ctx, 0));
+  if (!t || t->count == 0) return sqlite3_result_null(ctx);
+  if (!average && t->sum == 0 && t->decimals == 0) return sqlite3_result_int64(ctx, t->whole);
+  double sum = rounded_to(static_cast<double>(t->whole) + t->sum, static_cast<int>(t->decimals));
+  result_number(ctx, average ? tidy_number(sum / static_cast<double>(t->count)) : sum);
+}
+
+void sum_value(sqlite3_context* ctx) { sum_result(ctx, false); }
+void average_value(sqlite3_context* ctx) { sum_result(ctx, true); }
+
 }  // namespace
 
 void register_aggregates(sqlite3* db, SessionSlot* slot) {
   if (sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, slot, nullptr, listagg_step,
                                  listagg_final, nullptr) != SQLITE_OK)
     throw db::DatabaseError("cannot register SQL function ORA_LISTAGG");
+  using Final = void (*)(sqlite3_context*);
+  for (auto [name, value] : {std::pair<const char*, Final>{"SUM", sum_value}, std::pair<const char*, Final>{"AVG", average_value}})
+    if (sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, slot, sum_step, value, value,
+                                       sum_inverse, nullptr) != SQLITE_OK)
+      throw db::DatabaseError(std::string("cannot register SQL function ") + name);
 }
 
 }  // namespace varonte::sandbox::sql

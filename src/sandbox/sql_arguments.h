@@ -167,5 +167,8 @@ db::DateTime rounded_date(const db::DateTime& dt, const std::string& model);
 // A double rounded to 15 significant digits: the binary noise of a decimal computation removed
 // (0.30000000000000004 -> 0.3).
 double tidy_number(double d);
+// Decimal places of the shortest decimal text of d (0.25 -> 2), and d rounded to some of them.
+int decimals_of(double d);
+double rounded_to(double d, int decimals);
 
 }  // namespace varonte::sandbox::sql

@@ -1,9 +1,12 @@
 // Oracle's arithmetic operators as the SQL functions the translator writes them as: ORA_ADD,
 // ORA_SUB, ORA_MUL, ORA_DIV. A date plus or minus a number of days (fractions are hours and
 // minutes), a date minus a date in days, texts converted to numbers (ORA-01722), whole numbers
-// kept exact, and other results rounded to the 15 significant digits a double holds, so that
-// 0.1 + 0.2 is .3 as in Oracle's decimal NUMBER.
+// kept exact, sums, differences and products rounded to the decimal places their operands give
+// them and quotients to the 15 significant digits a double holds, so that 0.1 + 0.2 is .3 as in
+// Oracle's decimal NUMBER.
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <limits>
 
 #include "sandbox/sql_arguments.h"
@@ -18,6 +21,12 @@ namespace {
 void result_tidy(sqlite3_context* ctx, double d) {
   if (!std::isfinite(d)) throw std::runtime_error("ORA-01426: numeric overflow");
   result_number(ctx, tidy_number(d));
+}
+
+// A sum, difference or product of decimal operands has a known number of decimal places.
+void result_decimal(sqlite3_context* ctx, double d, int decimals) {
+  if (!std::isfinite(d)) throw std::runtime_error("ORA-01426: numeric overflow");
+  result_number(ctx, rounded_to(d, decimals));
 }
 
 db::DateTime plus_days(const db::DateTime& date, double days) {
@@ -42,7 +51,8 @@ void add(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   std::int64_t sum = 0;
   if (both_integers(argv) && !__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum))
     return sqlite3_result_int64(ctx, sum);
-  result_tidy(ctx, number_of(argv[0]) + number_of(argv[1]));
+  double x = number_of(argv[0]), y = number_of(argv[1]);
+  result_decimal(ctx, x + y, std::max(decimals_of(x), decimals_of(y)));
 }
 
 void subtract(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -55,7 +65,8 @@ void subtract(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (both_integers(argv) &&
       !__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &difference))
     return sqlite3_result_int64(ctx, difference);
-  result_tidy(ctx, number_of(argv[0]) - number_of(argv[1]));
+  double x = number_of(argv[0]), y = number_of(argv[1]);
+  result_decimal(ctx, x - y, std::max(decimals_of(x), decimals_of(y)));
 }
 
 void no_dates(sqlite3_value** argv) {
@@ -69,7 +80,8 @@ void multiply(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (both_integers(argv) &&
       !__builtin_mul_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &product))
     return sqlite3_result_int64(ctx, product);
-  result_tidy(ctx, number_of(argv[0]) * number_of(argv[1]));
+  double x = number_of(argv[0]), y = number_of(argv[1]);
+  result_decimal(ctx, x * y, decimals_of(x) + decimals_of(y));
 }
 
 void divide(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -100,6 +112,30 @@ double tidy_number(double d) {
   double out = d;
   std::from_chars(text, written.ptr, out);
   return out;
+}
+
+int decimals_of(double d) {
+  if (!std::isfinite(d) || d == std::floor(d)) return 0;
+  char text[40];
+  auto written = std::to_chars(text, text + sizeof text, d);  // the shortest text that reads back as d
+  std::string_view shortest(text, static_cast<std::size_t>(written.ptr - text));
+  int exponent = 0;
+  if (auto e = shortest.find('e'); e != std::string_view::npos) {
+    std::from_chars(shortest.data() + e + 1 + (shortest[e + 1] == '+'), shortest.data() + shortest.size(), exponent);
+    shortest = shortest.substr(0, e);
+  }
+  auto point = shortest.find('.');
+  int fraction = point == std::string_view::npos ? 0 : static_cast<int>(shortest.size() - point - 1);
+  return std::max(0, fraction - exponent);
+}
+
+double rounded_to(double d, int decimals) {
+  if (decimals > 15 || !std::isfinite(d)) return tidy_number(d);
+  char text[400];
+  auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, decimals);
+  double out = d;
+  std::from_chars(text, written.ptr, out);
+  return out == 0 ? 0.0 : out;
 }
 
 std::span<const Definition> arithmetic_functions() { return kFunctions; }

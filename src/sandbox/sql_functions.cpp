@@ -50,19 +50,34 @@ void least(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extreme(ctx, 
 
 // ---- conversions -----------------------------------------------------------------------------
 
+// The decimal and group characters: from an NLS_NUMERIC_CHARACTERS argument when given (its
+// text is NLS_NUMERIC_CHARACTERS = ',.'), else from the session.
+std::pair<char, char> numeric_characters(sqlite3_context* ctx, int argc, sqlite3_value** argv, int index) {
+  std::string separators = session_nls(ctx, "NLS_NUMERIC_CHARACTERS", ".,");
+  if (index < argc && !is_null(argv[index])) {
+    std::string setting = raw_text(argv[index]);
+    std::size_t quote = setting.find('\'');
+    if (utf8_upper(setting).find("NLS_NUMERIC_CHARACTERS") == std::string::npos || quote == std::string::npos ||
+        quote + 2 >= setting.size())
+      throw std::runtime_error("ORA-12702: invalid NLS parameter string used in SQL function");
+    separators = setting.substr(quote + 1, 2);
+  }
+  if (separators.size() < 2 || separators[0] == separators[1])
+    throw std::runtime_error("ORA-12702: invalid NLS parameter string used in SQL function");
+  return {separators[0], separators[1]};
+}
+
 void to_char(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  auto nls = [&](const char* name, const char* fallback) { return session_nls(ctx, name, fallback); };
   auto date = date_of(argv[0]);
   if (argc < 2 || is_null(argv[1])) {
-    if (date) return result_text(ctx, format_date(*date, nls("NLS_DATE_FORMAT", "DD/MM/RR")));
+    if (date) return result_text(ctx, format_date(*date, session_date_format(ctx)));
     return result_text(ctx, session_text(ctx, argv[0]));
   }
   std::string model = raw_text(argv[1]);
   if (date) return result_text(ctx, format_date(*date, model));
-  std::string separators = nls("NLS_NUMERIC_CHARACTERS", ".,");
-  char group = separators.size() > 1 ? separators[1] : ',';
-  result_text(ctx, format_number(number_of(argv[0]), model, separators[0], group));
+  auto [decimal, group] = numeric_characters(ctx, argc, argv, 2);
+  result_text(ctx, format_number(number_of(argv[0]), model, decimal, group));
 }
 
 void to_date(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -75,10 +90,31 @@ void to_date(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   result_date(ctx, parse_date(text, raw_text(argv[1])));
 }
 
-void to_number(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// TO_NUMBER(text [, model [, nls]]): with a model, its D and G stand for the session's (or the
+// argument's) decimal and group characters, '.' and ',' for themselves; $, S, MI and PR signs.
+void to_number(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_value(ctx, argv[0]);
-  result_number(ctx, number_of(argv[0]));
+  if (is_numeric(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+  if (argc < 2 || is_null(argv[1])) return result_number(ctx, number_of(argv[0]));
+  std::string model = utf8_upper(raw_text(argv[1]));
+  auto [decimal, group] = numeric_characters(ctx, argc, argv, 2);
+  if (model.find('D') == std::string::npos && model.find('G') == std::string::npos) decimal = '.', group = ',';
+  bool trailing_minus = model.find("MI") != std::string::npos, brackets = model.find("PR") != std::string::npos;
+  std::string text = raw_text(argv[0]), plain;
+  bool negative = false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    bool last = k + 1 == text.size();
+    if (c == group || c == '$' || c == ' ' || (c == '+' && plain.empty())) continue;
+    if (c == decimal) plain += '.';
+    else if (c == '-' && (last ? trailing_minus : plain.empty())) negative = true;
+    else if (c == '<' && brackets && plain.empty()) negative = true;
+    else if (c == '>' && brackets && negative && last) continue;
+    else plain += c;
+  }
+  auto value = parse_number(plain);
+  if (!value || plain.find_first_not_of("0123456789.") != std::string::npos) throw InvalidNumber();
+  result_number(ctx, negative ? -*value : *value);
 }
 
 }  // namespace
@@ -192,7 +228,7 @@ void mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (b == 0) return result_number(ctx, a);
   if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER && b != -1)
     return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % sqlite3_value_int64(argv[1]));
-  result_number(ctx, tidy_number(a - b * std::trunc(tidy_number(a / b))));
+  result_number(ctx, rounded_to(a - b * std::trunc(tidy_number(a / b)), std::max(decimals_of(a), decimals_of(b))));
 }
 
 void floor_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -241,7 +277,8 @@ constexpr Definition kFunctions[] = {
     {"TO_DATE", 2, guarded<to_date>, false},
     {"TO_DATE", 3, guarded<to_date>, false},
     {"TO_NUMBER", 1, guarded<to_number>, true},
-    {"TO_NUMBER", 2, guarded<to_number>, true},
+    {"TO_NUMBER", 2, guarded<to_number>, false},
+    {"TO_NUMBER", 3, guarded<to_number>, false},
     {"ORA_FIT_NUMBER", 3, guarded<fit_number>, true},
     {"ORA_FIT_TEXT", 3, guarded<fit_text>, true},
     {"ORA_FIT_DATE", 1, guarded<fit_date>, false},
