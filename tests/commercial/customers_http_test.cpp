@@ -239,6 +239,21 @@ TEST_F(ClienteTest, FailuresAnswerTheirMessageAndLeaveNoRowBehind) {
   EXPECT_EQ(postal_service_.received().size(), 1u);  // the refused customer did reach the service
 }
 
+// A name longer than the ERP's column is refused by the database itself, with Oracle's text, and
+// the whole customer is rolled back.
+TEST_F(ClienteTest, NameLongerThanItsColumnIsRefusedByTheDatabase) {
+  const std::string before = counts();
+  const std::string name(61, 'M');
+  HttpResult result = call("PUT", kPath,
+                           R"({"cpf_cnpj":"11444777001133","tipo_pessoa":"J","razao_social":")" + name +
+                               R"(","fantasia":"F","codigo_empresa":1,"id_especie_cobranca":1})");
+  EXPECT_EQ(result.status, 201);
+  EXPECT_EQ(message_of(result),
+            "Erro: Erro não Catalogado: ORA-12899: value too large for column \"NORDA_FIN\".\"CLIENTE\".\"RAZAO_SOCIAL\" "
+            "(actual: 61, maximum: 60)");
+  EXPECT_EQ(counts(), before);
+}
+
 TEST_F(ClienteTest, DuplicateCpfCnpjAnswersTheExistingEntitysCode) {
   HttpResult result = call("PUT", kPath, customer("73148526000197"));
   EXPECT_EQ(result.body,

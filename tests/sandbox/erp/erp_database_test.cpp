@@ -346,5 +346,23 @@ TEST(ErpSchema, TestsSeedTheirOwnDataAfterTheSchema) {
   EXPECT_EQ(integer_of(scalar(*owner, "select sequencial_pedido from norda_ven.pedido")), 1000);
 }
 
+// What a new user of the demo sandbox tries first, each answered as Oracle answers it.
+TEST_F(ErpDatabase, DemoSandboxAnswersAsOracleDoes) {
+  auto& c = *connection_;
+  const std::string city = "insert into norda_fin.cidade (id_cidade, codigo, descricao, uf) values (:id, :codigo, :descricao, 'ES')";
+  EXPECT_EQ(error_of(c, city, {{"id", std::int64_t{900001}}, {"codigo", std::int64_t{1}}, {"descricao", std::string(41, 'x')}}),
+            "ORA-12899: value too large for column \"NORDA_FIN\".\"CIDADE\".\"DESCRICAO\" (actual: 41, maximum: 40)");
+  EXPECT_EQ(error_of(c, city, {{"id", std::int64_t{900002}}, {"codigo", std::int64_t{123456789012}}, {"descricao", std::string("A")}}),
+            "ORA-01438: value larger than specified precision allowed for this column");
+  run(c, city, {{"id", 900003.7}, {"codigo", std::int64_t{3}}, {"descricao", std::string("B")}});
+  EXPECT_EQ(text_of(scalar(c, "select id_cidade from norda_fin.cidade where descricao = 'B'")), "900004");
+  EXPECT_EQ(text_of(scalar(c, "select 0.1 + 0.2 from dual")), "0.3");
+  EXPECT_EQ(integer_of(scalar(c, "select count(*) from norda_fis.empresa where nvl(codigo_empresa, 0) = '1'")), 1);
+  EXPECT_EQ(error_of(c, "select count(*) from dual where 1 = 'abc'"), "ORA-01722: invalid number");
+  EXPECT_EQ(integer_of(scalar(c, "select trunc(sysdate + 1) - trunc(sysdate) from dual")), 1);
+  EXPECT_EQ(integer_of(scalar(c, "select to_date('2024-03-01','yyyy-mm-dd') - to_date('2024-02-01','yyyy-mm-dd') from dual")), 29);
+  EXPECT_EQ(text_of(scalar(c, "select initcap(translate('joão-da-silva', '-', ' ')) from dual")), "João Da Silva");
+}
+
 }  // namespace
 }  // namespace varonte::sandbox::testing
