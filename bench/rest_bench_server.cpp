@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   rest::ServerContainer container(std::move(environment));
   rest::register_services(container.registry());
 
-  http::Server server([&](const http::Request& request) { return container.handle(request); });
+  http::Server server([&](const http::Request& request) { return container.handle(request); },
+                      container.server_options());
   int port = argc > 1 ? std::atoi(argv[1]) : 8090;
   server.start(static_cast<std::uint16_t>(port), "127.0.0.1");
   std::cout << "listening on 127.0.0.1:" << server.port() << std::endl;

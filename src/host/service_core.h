@@ -13,7 +13,8 @@ namespace varonte::host {
 class ServiceCore {
  public:
   // Configures the database aliases of config.ini beside the program and of config_file (which
-  // wins for an alias named in both). database, when given, is the alias of every new session
+  // wins for an alias named in both); the [Security] keys and [Server] MaxSessions of
+  // config_file win as well. database, when given, is the alias of every new session
   // (headless mode); otherwise each new session takes the one of config.ini beside the program.
   // The access log follows [Log] of config_file, else of config.ini beside the program; without
   // an AccessLog key it is written to standard error when headless and is off in the window.
@@ -25,7 +26,8 @@ class ServiceCore {
 
   // Answers one HTTP request; thread-safe, never throws. Valid while this object lives.
   http::Handler handler() const;
-  // The options the HTTP server in front of it takes (limits, routes outside them).
+  // The options the HTTP server in front of it takes: limits, routes outside them, and the
+  // screen that refuses logins during a cool-down before they take a request slot.
   http::ServerOptions server_options();
   // Where the readiness check learns whether the server listens.
   void watch_listener(const http::Server& server);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -41,6 +42,7 @@ Connection::Connection(IoLoop& loop, asio::ip::tcp::socket socket, std::shared_p
       socket_(std::move(socket)),
       tls_context_(std::move(tls)),
       executor_(socket_.get_executor()),
+      pause_timer_(executor_),
       buffer_(loop.shared().options.max_header_bytes + kReadChunk),
       reader_({loop.shared().options.max_header_bytes, loop.shared().options.max_body_bytes}) {
   if (tls_context_) tls_.emplace(socket_, *tls_context_);
@@ -145,6 +147,11 @@ void Connection::dispatch() {
   version_ = reader_.version();
   head_only_ = reader_.is_head();
   RunShared& shared = loop_.shared();
+  if (std::optional<Response> answer = screened()) {
+    response_ = std::move(*answer);
+    screened_ = true;
+    return write_response();
+  }
   counted_ = !(shared.options.outside_limit && shared.options.outside_limit(request_));
   if (counted_ && shared.in_progress.fetch_add(1, std::memory_order_acq_rel) >= shared.options.max_in_progress) {
     shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
@@ -159,6 +166,16 @@ void Connection::dispatch() {
     const auto executor = self->executor_;
     asio::post(executor, [self = std::move(self)] { self->write_rest(); });
   });
+}
+
+std::optional<Response> Connection::screened() {
+  const Screen& screen = loop_.shared().options.screen;
+  if (!screen) return std::nullopt;
+  try {
+    return screen(request_);
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 // Runs on a worker thread; the I/O thread leaves request_ and response_ alone meanwhile.
@@ -244,7 +261,18 @@ void Connection::on_written(const error_code& error) {
   std::string().swap(request_.body);
   response_ = Response();
   if (!keep_alive_ || loop_.stopping()) return linger();
+  if (std::exchange(screened_, false)) return pause_then_wait_for_request();
   wait_for_request();
+}
+
+void Connection::pause_then_wait_for_request() {
+  phase_ = Phase::reading;
+  expire_in(loop_.shared().options.idle_timeout_seconds);
+  pause_timer_.expires_after(loop_.shared().options.screen_pause);
+  pause_timer_.async_wait([self = shared_from_this()](const error_code& error) {
+    if (error || self->phase_ == Phase::closed) return;
+    self->wait_for_request();
+  });
 }
 
 void Connection::wait_for_request() {
@@ -285,6 +313,7 @@ void Connection::drain() {
 void Connection::close() {
   if (phase_ == Phase::closed) return;
   phase_ = Phase::closed;
+  pause_timer_.cancel();
   error_code ignored;
   socket_.close(ignored);
   loop_.forget(registration_);

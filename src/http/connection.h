@@ -15,6 +15,7 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
@@ -49,6 +50,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void parse_buffered();
   void send_continue();
   void dispatch();
+  std::optional<Response> screened();
   void run_handler();
   void send_what_fits();
   void answer_failure(int status);
@@ -59,6 +61,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void write_over_tls();
   void on_written(const boost::system::error_code& error);
   void wait_for_request();
+  void pause_then_wait_for_request();
   void linger();
   void drain();
   void close();
@@ -69,6 +72,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::shared_ptr<boost::asio::ssl::context> tls_context_;  // outlives tls_
   std::optional<boost::beast::ssl_stream<boost::asio::ip::tcp::socket&>> tls_;
   boost::asio::any_io_executor executor_;
+  boost::asio::steady_timer pause_timer_;
   IoLoop::Registry::iterator registration_;
   boost::beast::flat_buffer buffer_;
   RequestReader reader_;
@@ -84,6 +88,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool request_started_ = false;
   bool continue_sent_ = false;
   bool counted_ = true;  // the request in hand counts against max_in_progress
+  bool screened_ = false;  // the answer being written came from the screen
 };
 
 }  // namespace varonte::http

@@ -1,5 +1,6 @@
 #pragma once
 // HTTP/1.1 server (Boost.Beast behind a compilation firewall).
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,12 @@ namespace varonte::http {
 // Called on the server's worker threads, for up to max_in_progress requests at the same time;
 // it may block (database work). An exception it throws is answered with status 500.
 using Handler = std::function<Response(const Request&)>;
+
+// Looks at each whole request on the I/O thread before it takes a request slot: an answer it
+// gives is sent at once and the handler never sees the request (e.g. logins refused during a
+// cool-down). It must be quick and must not block; an exception it throws lets the request
+// through.
+using Screen = std::function<std::optional<Response>(const Request&)>;
 
 struct ServerOptions {
   // Threads that run handlers (blocking work allowed); 0: one per request allowed in progress,
@@ -34,6 +41,10 @@ struct ServerOptions {
   std::size_t outside_limit_threads = 2;
   // Called with each request refused with the "busy" answer (on an I/O thread; must not block).
   std::function<void(const Request&, const Response&)> on_busy;
+  Screen screen;                           // none: every request goes to the handler
+  // A connection whose request the screen answered is read again only after this pause, so
+  // that clients refused at once cannot keep the I/O threads busy.
+  std::chrono::milliseconds screen_pause{1000};
 };
 
 // The lowest protocol version the HTTPS listener accepts; older ones are refused at the handshake.

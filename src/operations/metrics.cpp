@@ -69,6 +69,9 @@ std::string Metrics::render() const {
                  logins_refused_.load());
   fmt::format_to(std::back_inserter(out), "varonte_database_logins_total{{outcome=\"failed\"}} {}\n",
                  logins_failed_.load());
+  header("varonte_logins_throttled_total", "counter",
+         "Logins refused without a database check while their address or user name cooled down.");
+  fmt::format_to(std::back_inserter(out), "varonte_logins_throttled_total {}\n", logins_throttled_.load());
   return fmt::to_string(out);
 }
 

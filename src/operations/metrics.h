@@ -1,7 +1,8 @@
 #pragma once
 // The server's counters, rendered in the Prometheus text exposition format for GET /metrics:
 // requests answered by service class, method and status, a latency histogram, requests in
-// progress, "busy" refusals, open sessions, and database logins refused or failed.
+// progress, "busy" refusals, open sessions, database logins refused or failed, and logins refused
+// unchecked during a cool-down.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -30,6 +31,8 @@ class Metrics {
   // for another reason (database unreachable, unknown alias).
   void count_login_refused() { logins_refused_.fetch_add(1, std::memory_order_relaxed); }
   void count_login_failed() { logins_failed_.fetch_add(1, std::memory_order_relaxed); }
+  // A login refused without a database check because its address or user name is cooling down.
+  void count_login_throttled() { logins_throttled_.fetch_add(1, std::memory_order_relaxed); }
   // Where the number of open sessions is read at each rendering.
   void set_open_sessions(std::function<std::size_t()> count) { open_sessions_ = std::move(count); }
 
@@ -49,6 +52,7 @@ class Metrics {
   std::atomic<std::uint64_t> busy_refusals_{0};
   std::atomic<std::uint64_t> logins_refused_{0};
   std::atomic<std::uint64_t> logins_failed_{0};
+  std::atomic<std::uint64_t> logins_throttled_{0};
   std::function<std::size_t()> open_sessions_;
 };
 

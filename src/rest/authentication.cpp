@@ -2,6 +2,8 @@
 
 #include "common/ini_file.h"
 #include "rest/base64.h"
+#include "rest/login_checks.h"
+#include "rest/login_throttle.h"
 #include "rest/text_util.h"
 
 namespace varonte::rest {
@@ -22,17 +24,43 @@ Credentials basic_credentials(const std::string* authorization_header) {
   return {decoded->substr(0, colon), decoded->substr(colon + 1)};
 }
 
+Authenticator::Authenticator(std::string config_path, const SecuritySettings& settings)
+    : config_path_(std::move(config_path)),
+      settings_(settings),
+      throttle_(std::make_unique<LoginThrottle>(settings.throttle)) {}
+
+Authenticator::~Authenticator() = default;
+
+void Authenticator::set_credential_check(CredentialCheck check) {
+  check_ = std::move(check);
+  if (check_ && !checks_) checks_ = std::make_unique<LoginChecks>(settings_.login_checks, settings_.login_timeout);
+}
+
+bool Authenticator::cooling_down(std::string_view address, std::string_view user) const {
+  return throttle_->cooling_down(address, user);
+}
+
 std::string Authenticator::database_alias() const {
   return database_alias_ ? *database_alias_ : IniFile::load(config_path_).get("Server", "Database", "");
 }
 
-Authentication Authenticator::authenticate(const Credentials& credentials) const {
+Authentication Authenticator::authenticate(const Credentials& credentials, std::string_view address) const {
   if (credentials.user.empty()) return {AuthenticationOutcome::RefusedWithoutUser, {}};
-  if (credentials.password.empty()) return {AuthenticationOutcome::Refused, {}};
+  if (throttle_->cooling_down(address, credentials.user)) return {AuthenticationOutcome::Refused, {}};
+  if (credentials.password.empty()) {
+    throttle_->failed(address, credentials.user);
+    return {AuthenticationOutcome::Refused, {}};
+  }
   SessionLogin login{database_alias(), credentials.user, credentials.password};
-  if (check_ && !check_(login)) return {AuthenticationOutcome::Refused, {}};
+  if (check_ && !checks_->run([check = check_, login] { return check(login); })) {
+    throttle_->failed(address, credentials.user);
+    return {AuthenticationOutcome::Refused, {}};
+  }
+  throttle_->succeeded(address, credentials.user);
   return {AuthenticationOutcome::Accepted,
-          {{"database", login.database}, {"username", login.username}, {"password", login.password}}};
+          {{"database", std::move(login.database)},
+           {"username", std::move(login.username)},
+           {"password", std::move(login.password)}}};
 }
 
 }  // namespace varonte::rest

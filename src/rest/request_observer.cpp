@@ -30,6 +30,12 @@ void RequestObserver::refused_busy(const http::Request& request, const http::Res
   log(request, response, RouteNote{}, std::chrono::nanoseconds(0));  // refused before routing: no path known
 }
 
+void RequestObserver::refused_login(const http::Request& request, const http::Response& response,
+                                    const RouteNote& note) {
+  metrics_.count_login_throttled();
+  log(request, response, note, std::chrono::nanoseconds(0));
+}
+
 void RequestObserver::log(const http::Request& request, const http::Response& response, const RouteNote& note,
                           std::chrono::nanoseconds duration) {
   if (!access_log_) return;

@@ -37,6 +37,8 @@ class RequestObserver {
                 std::chrono::nanoseconds duration, bool counted);
   // A request the HTTP server refused because the most allowed were in progress.
   void refused_busy(const http::Request& request, const http::Response& response);
+  // A login answered at once with the challenge because its address or user name is cooling down.
+  void refused_login(const http::Request& request, const http::Response& response, const RouteNote& note);
 
  private:
   void log(const http::Request& request, const http::Response& response, const RouteNote& note,

@@ -88,6 +88,13 @@ std::string called_method(const Verb& verb, const std::string& segment) {
   return verb.prefix + segment;
 }
 
+http::Response challenge() {
+  http::Response response;
+  response.status = 401;
+  response.headers.emplace_back("WWW-Authenticate", "Basic realm=\"REST\"");
+  return response;
+}
+
 void answer_in_session(http::Response& response, const SessionManager& sessions, const Session& session) {
   response.headers.emplace_back(
       "Pragma", fmt::format("dssession={},dssessionexpires={}", session.id(), sessions.remaining_ms(session)));
@@ -134,7 +141,7 @@ http::Response RestDispatcher::handle(const http::Request& request, CallRecord* 
     if (record) record->user = credentials.user;
     Authentication authentication;
     try {
-      authentication = services_.authenticator.authenticate(credentials);
+      authentication = services_.authenticator.authenticate(credentials, request.remote_address);
     } catch (const std::exception& e) {
       return error_answer(message_of(e), nullptr);
     }
@@ -143,12 +150,7 @@ http::Response RestDispatcher::handle(const http::Request& request, CallRecord* 
       response.status = 403;
       return response;
     }
-    if (authentication.outcome == AuthenticationOutcome::Refused) {
-      http::Response response;
-      response.status = 401;
-      response.headers.emplace_back("WWW-Authenticate", "Basic realm=\"REST\"");
-      return response;
-    }
+    if (authentication.outcome == AuthenticationOutcome::Refused) return challenge();
     session = services_.sessions.open(credentials.user, std::move(authentication.session_data));
   }
   if (record) record->user = session->user_name();
@@ -165,6 +167,19 @@ http::Response RestDispatcher::handle(const http::Request& request, CallRecord* 
   http::Response response = call(request, *session, rest_path, record);
   answer_in_session(response, services_.sessions, *session);
   return response;
+}
+
+std::optional<http::Response> RestDispatcher::turn_away(const http::Request& request, CallRecord* record) const {
+  std::string_view path = request.path;
+  std::vector<std::string_view> segments = split(path.substr(path.empty() ? 0 : 1), '/');
+  if (segments.size() < 2 || !iequals(segments[0], context_) || !iequals(segments[1], "rest")) return std::nullopt;
+  if (!find_verb(request.method) || !session_id_of(request).empty()) return std::nullopt;
+  Credentials credentials = basic_credentials(request.header("Authorization"));
+  if (credentials.user.empty() || !services_.authenticator.cooling_down(request.remote_address, credentials.user)) {
+    return std::nullopt;
+  }
+  if (record) record->user = credentials.user;
+  return challenge();
 }
 
 http::Response RestDispatcher::call(const http::Request& request, Session& session, std::string_view rest_path,

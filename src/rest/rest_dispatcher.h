@@ -2,6 +2,7 @@
 // REST dispatcher of one URL context: /<context>/rest/<class>/<method>[/<argument>...].
 // "datasnap" answers results in the envelope {"result":[...]}; "api" answers the result value
 // alone (a method without result answers its OK status with an empty body).
+#include <optional>
 #include <string>
 
 #include "http/message.h"
@@ -36,6 +37,10 @@ class RestDispatcher {
 
   // Thread-safe. Never throws: every failure is an answer.
   http::Response handle(const http::Request& request, CallRecord* record = nullptr) const;
+  // The 401 challenge for a request that would open a session while its client address or user
+  // name is cooling down after refused logins; nothing for any other request. Quick: it runs
+  // before the request takes a request slot. record, when given, learns the user name.
+  std::optional<http::Response> turn_away(const http::Request& request, CallRecord* record = nullptr) const;
 
  private:
   http::Response call(const http::Request& request, Session& session, std::string_view rest_path,

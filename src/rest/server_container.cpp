@@ -11,8 +11,9 @@ namespace varonte::rest {
 
 ServerContainer::ServerContainer(ServiceEnvironment environment, std::chrono::milliseconds session_timeout)
     : environment_(std::move(environment)),
-      sessions_(session_timeout),
-      authenticator_(environment_.config_path()),
+      security_(security_settings(environment_.settings)),
+      sessions_(session_timeout, security_.max_sessions),
+      authenticator_(environment_.config_path(), security_),
       readiness_(environment_.databases, operations::HealthLogin::from(environment_.settings)),
       observer_(std::make_unique<RequestObserver>(metrics_)),
       operations_(std::make_unique<OperationsRoutes>(registry_, metrics_, readiness_, environment_.program_dir)),
@@ -38,6 +39,9 @@ http::ServerOptions ServerContainer::server_options() {
   options.outside_limit = [](const http::Request& request) { return OperationsRoutes::handles(request.path); };
   options.on_busy = [observer = observer_.get()](const http::Request& request, const http::Response& response) {
     observer->refused_busy(request, response);
+  };
+  options.screen = [web_module = web_module_.get()](const http::Request& request) {
+    return web_module->screen(request);
   };
   return options;
 }

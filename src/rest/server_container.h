@@ -13,12 +13,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "http/message.h"
 #include "http/server.h"
 #include "operations/metrics.h"
 #include "operations/readiness.h"
 #include "rest/authentication.h"
+#include "rest/security_settings.h"
 #include "rest/service_environment.h"
 #include "rest/service_registry.h"
 #include "rest/session_manager.h"
@@ -35,6 +37,7 @@ class WebModule;
 
 class ServerContainer {
  public:
+  // The limits of [Server] MaxSessions and [Security] come from environment.settings.
   explicit ServerContainer(ServiceEnvironment environment,
                            std::chrono::milliseconds session_timeout = SessionManager::kDefaultTimeout);
   ~ServerContainer();
@@ -57,7 +60,8 @@ class ServerContainer {
   // The handler of the HTTP server: thread-safe, never throws.
   http::Response handle(const http::Request& request) const;
   // The HTTP server's options that keep the operations routes outside the limit of requests in
-  // progress and report "busy" refusals.
+  // progress, report "busy" refusals, and answer logins refused during a cool-down at once,
+  // without taking a request slot.
   http::ServerOptions server_options();
 
   void terminate_sessions() { sessions_.terminate_all(); }
@@ -65,6 +69,7 @@ class ServerContainer {
  private:
   ServiceEnvironment environment_;
   ServiceRegistry registry_;
+  SecuritySettings security_;
   SessionManager sessions_;
   Authenticator authenticator_;
   operations::Metrics metrics_;

@@ -62,6 +62,23 @@ http::Response WebModule::handle(const http::Request& request) const {
   return response;
 }
 
+std::optional<http::Response> WebModule::screen(const http::Request& request) const {
+  const std::string& path = request.path;
+  RouteNote note;
+  note.rest_call = true;
+  std::optional<http::Response> answer;
+  if (istarts_with(path, "/datasnap")) {
+    note.path = "/datasnap";
+    answer = datasnap_.turn_away(request, &note.call);
+  } else if (istarts_with(path, "/api/rest/") &&
+             !((request.method == "GET" || request.method == "HEAD") && static_file_path(root_, path))) {
+    note.path = "/api/rest";
+    answer = api_.turn_away(request, &note.call);
+  }
+  if (answer) observer_.refused_login(request, *answer, note);
+  return answer;
+}
+
 http::Response WebModule::route(const http::Request& request, RouteNote& note) const {
   const std::string& path = request.path;
   if (OperationsRoutes::handles(path)) {

@@ -10,6 +10,7 @@
 //   4. /api/rest/*    -> the "api" REST dispatcher (results alone);
 //   5. "" or "/"      -> the ReverseString page; anything else -> 302 to "/".
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "db/regional.h"
@@ -29,6 +30,9 @@ class WebModule {
 
   // Thread-safe; never throws.
   http::Response handle(const http::Request& request) const;
+  // The answer given at once, before the request takes a request slot, to a login refused
+  // during a cool-down; nothing for any other request. Quick; thread-safe.
+  std::optional<http::Response> screen(const http::Request& request) const;
 
  private:
   http::Response route(const http::Request& request, RouteNote& note) const;

@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -226,6 +227,38 @@ TEST_F(ServerTest, RequestBeyondThirtyTwoInProgressGetsTheBusyAnswer) {
   for (auto& client : blocked) EXPECT_EQ(client->read_answer().status, 200);
   // The finished requests no longer count: the refused client is served now.
   EXPECT_EQ(extra.request(get_request("/again")).status, 200);
+}
+
+TEST_F(ServerTest, ScreenAnswersBeforeTheRequestTakesASlotAndPausesTheConnection) {
+  Gate gate;
+  handler_ = [&gate](const Request& request) {
+    gate.pass();
+    return echo(request);
+  };
+  ServerOptions options;
+  options.max_in_progress = 1;
+  options.screen_pause = 300ms;
+  options.screen = [](const Request& request) -> std::optional<Response> {
+    if (request.path == "/throws") throw std::runtime_error("screen failed");
+    if (request.path != "/refused") return std::nullopt;
+    Response response;
+    response.status = 401;
+    return response;
+  };
+  start(options);
+  TestClient slow(port());
+  slow.send(get_request("/slow"));
+  ASSERT_TRUE(gate.wait_for_arrivals(1));
+
+  TestClient refused(port());
+  EXPECT_EQ(refused.request(get_request("/refused")).status, 401);  // though the only slot is taken
+  const auto sent = std::chrono::steady_clock::now();
+  Answer through = refused.request(get_request("/throws"));  // a failing screen lets it through
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, 300ms);    // read after the pause
+  EXPECT_EQ(through.status, 500);
+  EXPECT_EQ(through.body, kBusyText);
+  gate.open();
+  EXPECT_EQ(slow.read_answer().status, 200);
 }
 
 TEST_F(ServerTest, UnreadableRequestsAreAnsweredThenClosed) {

@@ -47,12 +47,34 @@ TEST(SessionTable, OpenFindCloseAndRemaining) {
 
 TEST(SessionTable, ExpiredSessionsAreRefusedAndPurged) {
   SessionManager sessions(std::chrono::milliseconds(50));
-  auto first = sessions.open("a", {});
-  auto second = sessions.open("b", {});
+  auto first = sessions.open("a", {{"password", "segredo"}});
+  auto second = sessions.open("b", {{"password", "segredo"}});
   std::this_thread::sleep_for(std::chrono::milliseconds(80));
   EXPECT_EQ(sessions.find(first->id()), nullptr);
   EXPECT_EQ(sessions.open_count(), 0u);  // the other one is purged without being named
   EXPECT_EQ(sessions.find(second->id()), nullptr);
+  EXPECT_EQ(first->get("password"), std::nullopt);  // wiped when the session ended
+  EXPECT_EQ(second->get("password"), std::nullopt);
+}
+
+TEST(SessionTable, FullTableClosesTheLeastRecentlyUsedAndEndedSessionsWipeTheirData) {
+  SessionManager sessions(std::chrono::milliseconds(60000), 2);
+  auto first = sessions.open("a", {{"password", "um"}});
+  auto second = sessions.open("b", {{"password", "dois"}});
+  ASSERT_EQ(sessions.find(first->id()), first);  // now the second is the least recently used
+  auto third = sessions.open("c", {{"password", "tres"}});
+  EXPECT_EQ(sessions.open_count(), 2u);
+  EXPECT_EQ(sessions.find(second->id()), nullptr);
+  EXPECT_EQ(sessions.remaining_ms(*second), 0);
+  EXPECT_EQ(second->get("password"), std::nullopt);
+  EXPECT_EQ(first->value("password"), "um");
+  EXPECT_EQ(sessions.find(third->id()), third);
+
+  sessions.close(*first);
+  EXPECT_EQ(first->get("password"), std::nullopt);
+  sessions.terminate_all();
+  EXPECT_EQ(third->get("password"), std::nullopt);
+  EXPECT_EQ(sessions.open_count(), 0u);
 }
 
 TEST(SessionTable, ConcurrentUseKeepsDataConsistent) {

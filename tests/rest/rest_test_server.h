@@ -39,8 +39,10 @@ class TemporaryProgramDir {
 
 class RestTestServer {
  public:
-  explicit RestTestServer(std::chrono::milliseconds session_timeout = SessionManager::kDefaultTimeout)
-      : container_(environment(dir_), session_timeout),
+  // config: extra config.ini lines after those of [Server] (e.g. "MaxSessions=3\n[Security]\n...").
+  explicit RestTestServer(std::chrono::milliseconds session_timeout = SessionManager::kDefaultTimeout,
+                          const std::string& config = "")
+      : container_(environment(dir_, config), session_timeout),
         server_([this](const http::Request& request) { return container_.handle(request); },
                 container_.server_options()) {}
 
@@ -72,10 +74,14 @@ class RestTestServer {
   }
 
  private:
-  static ServiceEnvironment environment(const TemporaryProgramDir& dir) {
+  static ServiceEnvironment environment(const TemporaryProgramDir& dir, const std::string& config) {
     ServiceEnvironment environment;
     environment.program_dir = dir.path().string();
     environment.program_file = (dir.path() / "varonte-api").string();
+    if (!config.empty()) {
+      dir.write("config.ini", "[Server]\nDatabase=BANCO_TESTE\nPort=8080\n" + config);
+      environment.settings = IniFile::load(environment.config_path());
+    }
     return environment;
   }
 

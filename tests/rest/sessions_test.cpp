@@ -167,6 +167,24 @@ TEST_F(Sessions, CredentialCheckDecidesNewSessions) {
   EXPECT_EQ(server.container().sessions().open_count(), 1u);
 }
 
+TEST(SessionLimit, TheLeastRecentlyUsedSessionMakesRoomForANewOne) {
+  RestTestServer server(SessionManager::kDefaultTimeout, "MaxSessions=3\n");
+  server.start(add_test_service);
+  auto in_session = [&](const std::string& id) {
+    return server.get("/api/rest/TTeste/Le/username", {{"Pragma", "dssession=" + id}});
+  };
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(session_of(server.call("GET", "/api/rest/TTeste/Nada")));
+  EXPECT_EQ(in_session(ids[0]).status, 200);  // the second session is now the least recently used
+  const std::string fourth = session_of(server.call("GET", "/api/rest/TTeste/Nada"));
+  ASSERT_FALSE(fourth.empty());
+  EXPECT_EQ(server.container().sessions().open_count(), 3u);
+  auto evicted = in_session(ids[1]);
+  EXPECT_EQ(evicted.status, 403);
+  EXPECT_EQ(evicted.body, kExpiredBody);
+  for (const std::string& id : {ids[0], ids[2], fourth}) EXPECT_EQ(in_session(id).body, R"("usuario")") << id;
+}
+
 TEST_F(Sessions, DatabaseComesFromConfigBesideTheProgramOrTheOverride) {
   server.dir().write("config.ini", "[Server]\nDatabase=OUTRO\n");
   EXPECT_EQ(server.call("GET", "/api/rest/TTeste/Le/database").body, R"("OUTRO")");

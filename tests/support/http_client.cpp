@@ -128,6 +128,10 @@ HttpResult KeepAliveClient::call(const HttpCall& call) {
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.c_str());
   }
   if (!call.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, call.ca_file.c_str());
+  if (!call.local_address.empty()) {
+    const std::string interface = "host!" + call.local_address;
+    curl_easy_setopt(curl, CURLOPT_INTERFACE, interface.c_str());
+  }
   if (call.basic_auth) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(curl, CURLOPT_USERNAME, call.basic_auth->first.c_str());

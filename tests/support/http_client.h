@@ -31,6 +31,7 @@ struct HttpCall {
   Headers headers{};
   std::optional<std::pair<std::string, std::string>> basic_auth{};  // user, password
   long timeout_ms = 30000;  // whole call, connection included
+  std::string local_address{};  // the client's own address (e.g. "127.0.0.2"); empty: any
   std::string ca_file{};    // https: the certificate (PEM) to trust, checked with the host name
 };
 

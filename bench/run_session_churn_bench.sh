@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Session churn: clients that send basic credentials on every request and never send the
+# session identifier back open a new session per request. varonte-api --headless on a sandbox
+# ERP with the demo data takes that many session-opening requests (default 200,000, over 8
+# keep-alive connections); prints the server's resident memory before and after, its peak, and
+# the open sessions the table holds at most ([Server] MaxSessions).
+#
+#   bench/run_session_churn_bench.sh [build dir] [requests] [MaxSessions]
+#
+# Build with -DCMAKE_BUILD_TYPE=Release.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build/release}" && pwd)"
+requests="${2:-200000}"
+max_sessions="${3:-}"
+port="${REST_BENCH_PORT:-8093}"
+connections=8
+threads=2
+
+program="$build/bin/varonte-api"
+[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
+
+work="$(mktemp -d)"
+{
+  echo "[Server]"
+  echo "Database=BENCH"
+  echo "Port=$port"
+  [ -n "$max_sessions" ] && echo "MaxSessions=$max_sessions"
+  echo
+  echo "[BENCH]"
+  echo "Driver=sandbox"
+  echo "DataFile=bench.db"
+  echo "Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql"
+} >"$work/config.ini"
+
+(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) \
+  >"$work/server.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
+  sleep 0.1
+done
+curl -s -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port/api/rest/TVaronte/SetEmpresa/01"
+
+rss() { awk -v key="$1" '$1 == key":" {print $2 / 1024 " MB"}' "/proc/$pid/status"; }
+echo "resident memory before: $(rss VmRSS)"
+credentials=$(printf 'SANDBOX:sandbox' | base64)
+wrk -t "$threads" -c "$connections" -d 600s -s "$here/session_churn.lua" "http://127.0.0.1:$port" \
+  -- "$credentials" "$((requests / threads))" | grep '^result:' | sed 's/^result: /churn: /'
+echo "resident memory after:  $(rss VmRSS)  (peak $(rss VmHWM))"

@@ -1,0 +1,44 @@
+#include "rest/security_settings.h"
+
+#include <charconv>
+#include <string>
+
+namespace varonte::rest {
+namespace {
+
+// A positive whole number of the section's key, or the fallback.
+template <class Number>
+Number positive(const IniFile& config, const char* section, const char* key, Number fallback) {
+  const std::string text = config.get(section, key, "");
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return fallback;
+  return static_cast<Number>(value);
+}
+
+std::chrono::seconds seconds(const IniFile& config, const char* key, std::chrono::seconds fallback) {
+  return std::chrono::seconds(positive(config, "Security", key, fallback.count()));
+}
+
+}  // namespace
+
+SecuritySettings security_settings(const IniFile& config) {
+  SecuritySettings settings;
+  settings.max_sessions = positive(config, "Server", "MaxSessions", settings.max_sessions);
+  ThrottleSettings& throttle = settings.throttle;
+  throttle.failures_per_address = positive(config, "Security", "LoginFailuresPerAddress", throttle.failures_per_address);
+  throttle.failures_per_user = positive(config, "Security", "LoginFailuresPerUser", throttle.failures_per_user);
+  throttle.window = seconds(config, "LoginFailureWindow", throttle.window);
+  throttle.cooldown = seconds(config, "LoginCooldown", throttle.cooldown);
+  throttle.max_cooldown = seconds(config, "LoginCooldownMax", throttle.max_cooldown);
+  settings.login_checks = positive(config, "Security", "LoginChecks", settings.login_checks);
+  settings.login_timeout = seconds(config, "LoginTimeout", settings.login_timeout);
+  return settings;
+}
+
+void take_security_settings(IniFile& into, const IniFile& from) {
+  if (auto max_sessions = from.get("Server", "MaxSessions")) into.set("Server", "MaxSessions", *max_sessions);
+  for (const auto& [key, value] : from.section("Security")) into.set("Security", key, value);
+}
+
+}  // namespace varonte::rest

@@ -1,0 +1,44 @@
+#pragma once
+// Limits that keep the server standing under abuse, read from config.ini beside the program.
+// Every key is optional; a value that is not a positive whole number keeps the default.
+//
+//   [Server]
+//   MaxSessions=100000             open sessions at most; the least recently used one is
+//                                  closed to make room for a new one (about 64 MB of sessions)
+//
+//   [Security]
+//   LoginFailuresPerAddress=5      refused logins from one client address, and
+//   LoginFailuresPerUser=20        refused logins of one user name (from any address),
+//   LoginFailureWindow=60          within this many seconds, start a cool-down
+//   LoginCooldown=60               seconds of the first cool-down; each further one of the same
+//   LoginCooldownMax=3600          address or user name lasts twice as long, up to this
+//   LoginChecks=4                  database login checks run at the same time at most
+//   LoginTimeout=10                seconds a request waits for its login check at most
+#include <chrono>
+#include <cstddef>
+
+#include "common/ini_file.h"
+
+namespace varonte::rest {
+
+struct ThrottleSettings {
+  std::size_t failures_per_address = 5;
+  std::size_t failures_per_user = 20;
+  std::chrono::seconds window{60};
+  std::chrono::seconds cooldown{60};
+  std::chrono::seconds max_cooldown{3600};
+};
+
+struct SecuritySettings {
+  std::size_t max_sessions = 100000;
+  ThrottleSettings throttle;
+  std::size_t login_checks = 4;
+  std::chrono::seconds login_timeout{10};
+};
+
+SecuritySettings security_settings(const IniFile& config);
+
+// Copies the keys above that `from` sets into `into`, over those it has.
+void take_security_settings(IniFile& into, const IniFile& from);
+
+}  // namespace varonte::rest
