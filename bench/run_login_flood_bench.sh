@@ -15,33 +15,10 @@ connections="${3:-16}"
 path=/api/rest/TVaronte/SetEmpresa/01
 port="${REST_BENCH_PORT:-8092}"
 
-program="$build/bin/varonte-api"
-[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
-
-work="$(mktemp -d)"
-cat >"$work/config.ini" <<INI
-[Server]
-Database=BENCH
-Port=$port
-
-[BENCH]
-Driver=sandbox
-DataFile=bench.db
-Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql
-INI
-
-(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) >"$work/server.log" 2>&1 &
-pid=$!
-flood=""
-trap 'kill $flood "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-  sleep 0.1
-done
-
-session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port$path" |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
-[ -n "$session" ] || { echo "No session was opened" >&2; cat "$work/server.log" >&2; exit 1; }
+source "$here/headless_sandbox.sh"
+headless_config "$port"
+start_headless "$port"
+session=$(open_session "$port" "$path")
 
 session_rate() {
   wrk -t 2 -c "$connections" -d "${seconds}s" -s "$here/rest_session.lua" \
@@ -55,11 +32,12 @@ wrong=$(printf 'SANDBOX:errada' | base64)
 wrk -t 1 -c 64 -d "$((seconds + 4))s" -s "$here/login_flood.lua" "http://127.0.0.1:$port" -- "$wrong" "$path" \
   >"$work/flood.txt" 2>&1 &
 flood=$!
+also_stop=$flood
 sleep 2
 flooded=$(session_rate)
 echo "session client, with flood: $flooded"
 wait "$flood" || true
-flood=""
+also_stop=""
 echo "flood (64 connections):     $(grep '^result:' "$work/flood.txt" | sed 's/^result: //')"
 
 rate() { sed -n 's/^requests\/s \([0-9]*\).*/\1/p' <<<"$1"; }

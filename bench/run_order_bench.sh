@@ -19,37 +19,11 @@ connections="${3:-32}"
 port="${ORDER_BENCH_PORT:-8092}"
 threads="${ORDER_BENCH_THREADS:-2}"
 
-program="$build/bin/varonte-api"
-[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
-
-work="$(mktemp -d)"
-cat >"$work/config.ini" <<INI
-[Server]
-Database=BENCH
-Port=$port
-
-[BENCH]
-Driver=sandbox
-DataFile=bench.db
-Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql
-INI
-
-(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) >"$work/server.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-  sleep 0.1
-done
-
+source "$here/headless_sandbox.sh"
+headless_config "$port"
+start_headless "$port"
 reference=/api/rest/TVaronte/GetDate
-session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port$reference" |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
-if [ -z "$session" ]; then
-  echo "No session was opened" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+session=$(open_session "$port" "$reference")
 
 t=$threads
 [ "$connections" -lt "$t" ] && t=$connections

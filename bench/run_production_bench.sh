@@ -18,10 +18,7 @@ connections="${3:-32}"
 port="${PRODUCTION_BENCH_PORT:-8092}"
 threads="${PRODUCTION_BENCH_THREADS:-2}"
 
-program="$build/bin/varonte-api"
-[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
-
-work="$(mktemp -d)"
+source "$here/headless_sandbox.sh"
 cat >"$work/bench_lot.sql" <<'SQL'
 INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,
     id_propriedade_rural, id_entidade_proprietario, data_abate)
@@ -34,28 +31,9 @@ INSERT INTO norda_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, seq
 INSERT INTO norda_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_recebimento_gado, quantidade)
   VALUES (990, 990, 990, 1000000);
 SQL
-cat >"$work/config.ini" <<INI
-[Server]
-Database=BENCH
-Port=$port
-
-[BENCH]
-Driver=sandbox
-DataFile=bench.db
-Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql,$work/bench_lot.sql
-INI
-
-(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) >"$work/server.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 300); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-  sleep 0.1
-done
-
-session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port/api/rest/TVaronte/GetDate" |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
-[ -n "$session" ] || { echo "No session was opened" >&2; cat "$work/server.log" >&2; exit 1; }
+headless_config "$port" "$work/bench_lot.sql"
+start_headless "$port"
+session=$(open_session "$port" /api/rest/TVaronte/GetDate)
 
 sql() { "$program" sql --config "$work/config.ini" --database BENCH "$1"; }
 log_before=$(sql "select count(*) n from norda_mat.integracao_log")

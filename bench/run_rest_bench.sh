@@ -25,42 +25,17 @@ tls_port="${REST_BENCH_TLS_PORT:-8092}"
 threads="${REST_BENCH_THREADS:-2}"
 tls="${REST_BENCH_TLS:-0}"
 
-program="$build/bin/varonte-api"
-[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
-
-work="$(mktemp -d)"
-cat >"$work/config.ini" <<INI
-[Server]
-Database=BENCH
-Port=$port
-
-[BENCH]
-Driver=sandbox
-DataFile=bench.db
-Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql
-INI
+source "$here/headless_sandbox.sh"
+headless_config "$port"
 if [ "$tls" = 1 ]; then
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=localhost \
     -keyout "$work/server.key" -out "$work/server.crt" 2>/dev/null
   sed -i "/^Port=/a TlsPort=$tls_port\nTlsCertificate=server.crt\nTlsKey=server.key" "$work/config.ini"
 fi
 
-(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) >"$work/server.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-  sleep 0.1
-done
-
+start_headless "$port"
 # One session, opened by the demo user; its login is checked against the database once.
-session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port$path" |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
-if [ -z "$session" ]; then
-  echo "No session was opened" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+session=$(open_session "$port" "$path")
 echo "$path answers: $(curl -s -H "Pragma: dssession=$session" "http://127.0.0.1:$port$path")"
 
 # One wrk run; prints its result line and leaves requests/s in $rate.

@@ -17,31 +17,11 @@ port="${REST_BENCH_PORT:-8093}"
 connections=8
 threads=2
 
-program="$build/bin/varonte-api"
-[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
-
-work="$(mktemp -d)"
-{
-  echo "[Server]"
-  echo "Database=BENCH"
-  echo "Port=$port"
-  [ -n "$max_sessions" ] && echo "MaxSessions=$max_sessions"
-  echo
-  echo "[BENCH]"
-  echo "Driver=sandbox"
-  echo "DataFile=bench.db"
-  echo "Seed=$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql"
-} >"$work/config.ini"
-
-(cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) \
-  >"$work/server.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
-  sleep 0.1
-done
-curl -s -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$port/api/rest/TVaronte/SetEmpresa/01"
+source "$here/headless_sandbox.sh"
+headless_config "$port"
+[ -z "$max_sessions" ] || sed -i "/^Port=/a MaxSessions=$max_sessions" "$work/config.ini"
+start_headless "$port"
+open_session "$port" /api/rest/TVaronte/SetEmpresa/01 >/dev/null
 
 rss() { awk -v key="$1" '$1 == key":" {print $2 / 1024 " MB"}' "/proc/$pid/status"; }
 echo "resident memory before: $(rss VmRSS)"

@@ -1,0 +1,59 @@
+# Sourced by the bench scripts that run varonte-api --headless on a sandbox ERP built from the
+# ERP definition and demo data in a temporary folder ($work, removed on exit with the server).
+# Set `build` (the build tree) before sourcing.
+#
+#   headless_config PORT [SEED_FILE...]  $work/config.ini: [Server] on PORT with the alias BENCH,
+#                                        seeded with the definition, the demo data and SEED_FILEs
+#   start_headless PORT                  starts the program on that file and waits for it ($pid)
+#   open_session PORT PATH               prints the identifier of a new session of the demo user
+#                                        opened by a call of PATH
+# Processes named in $also_stop are ended on exit too.
+
+program="$build/bin/varonte-api"
+[ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
+work="$(mktemp -d)"
+pid=""
+also_stop=""
+trap 'kill $also_stop $pid 2>/dev/null || true; [ -z "$pid" ] || wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+headless_config() {
+  local port="$1" seeds="$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql" seed
+  shift
+  for seed in "$@"; do seeds="$seeds,$seed"; done
+  cat >"$work/config.ini" <<INI
+[Server]
+Database=BENCH
+Port=$port
+
+[BENCH]
+Driver=sandbox
+DataFile=bench.db
+Seed=$seeds
+INI
+}
+
+start_headless() {
+  local port="$1"
+  (cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) \
+    >"$work/server.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do
+    curl -s -o /dev/null "http://127.0.0.1:$port/" && return 0
+    sleep 0.1
+  done
+  echo "varonte-api did not start" >&2
+  cat "$work/server.log" >&2
+  exit 1
+}
+
+open_session() {
+  local session
+  session=$(curl -s -D - -o /dev/null -u SANDBOX:sandbox "http://127.0.0.1:$1$2" |
+    tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/ip')
+  if [ -z "$session" ]; then
+    echo "No session was opened" >&2
+    cat "$work/server.log" >&2
+    exit 1
+  fi
+  echo "$session"
+}
