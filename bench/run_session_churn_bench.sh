@@ -15,7 +15,6 @@ requests="${2:-200000}"
 max_sessions="${3:-}"
 port="${REST_BENCH_PORT:-8093}"
 connections=8
-threads=2
 
 source "$here/headless_sandbox.sh"
 headless_config "$port"
@@ -26,6 +25,7 @@ open_session "$port" /api/rest/TVaronte/SetEmpresa/01 >/dev/null
 rss() { awk -v key="$1" '$1 == key":" {print $2 / 1024 " MB"}' "/proc/$pid/status"; }
 echo "resident memory before: $(rss VmRSS)"
 credentials=$(printf 'SANDBOX:sandbox' | base64)
-wrk -t "$threads" -c "$connections" -d 600s -s "$here/session_churn.lua" "http://127.0.0.1:$port" \
-  -- "$credentials" "$((requests / threads))" | grep '^result:' | sed 's/^result: /churn: /'
+wrk -t 1 -c "$connections" -d 3600s -s "$here/session_churn.lua" "http://127.0.0.1:$port" \
+  -- "$credentials" "$requests" | grep '^result:' | sed 's/^result: /churn: /'
 echo "resident memory after:  $(rss VmRSS)  (peak $(rss VmHWM))"
+echo "open sessions: $(curl -s "http://127.0.0.1:$port/metrics" | sed -n 's/^varonte_sessions_open //p')"

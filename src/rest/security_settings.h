@@ -3,7 +3,7 @@
 // Every key is optional; a value that is not a positive whole number keeps the default.
 //
 //   [Server]
-//   MaxSessions=100000             open sessions at most; the least recently used one is
+//   MaxSessions=85000              open sessions at most; the least recently used one is
 //                                  closed to make room for a new one (about 64 MB of sessions)
 //
 //   [Security]
@@ -18,6 +18,7 @@
 #include <cstddef>
 
 #include "common/ini_file.h"
+#include "rest/session_manager.h"
 
 namespace varonte::rest {
 
@@ -30,7 +31,7 @@ struct ThrottleSettings {
 };
 
 struct SecuritySettings {
-  std::size_t max_sessions = 100000;
+  std::size_t max_sessions = SessionManager::kDefaultMaxSessions;
   ThrottleSettings throttle;
   std::size_t login_checks = 4;
   std::chrono::seconds login_timeout{10};

@@ -61,7 +61,7 @@ std::string draw_session_id();
 class SessionManager {
  public:
   static constexpr std::chrono::milliseconds kDefaultTimeout{1200000};
-  static constexpr std::size_t kDefaultMaxSessions = 100000;
+  static constexpr std::size_t kDefaultMaxSessions = 85000;  // some 750 bytes each: about 64 MB
 
   explicit SessionManager(std::chrono::milliseconds timeout = kDefaultTimeout,
                           std::size_t max_sessions = kDefaultMaxSessions);

@@ -117,7 +117,7 @@ TEST(LoginChecks, ACheckThatDoesNotEndIsLeftAfterTheTimeOutAndWaitingIsBounded) 
 TEST(SecuritySettings, ReadFromConfigWithDefaults) {
   IniFile config;
   SecuritySettings defaults = security_settings(config);
-  EXPECT_EQ(defaults.max_sessions, 100000u);
+  EXPECT_EQ(defaults.max_sessions, 85000u);
   EXPECT_EQ(defaults.throttle.failures_per_address, 5u);
   EXPECT_EQ(defaults.throttle.failures_per_user, 20u);
   EXPECT_EQ(defaults.throttle.window, 60s);
