@@ -17,6 +17,8 @@ namespace varonte::sandbox {
 // A procedure registered with parameter names receives one argument per parameter (NULL for
 // those the call leaves out), so that calls may name their arguments ("p_codigo => 1").
 using Procedure = std::function<void(Session&, std::vector<db::Value>& args)>;
+// A function called inside SQL only reads, as Oracle requires: a write from it while its query
+// runs outside a write transaction fails with ORA-14551.
 using Function = std::function<db::Value(Session&, const std::vector<db::Value>& args)>;
 
 class Packages {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "db/names.h"
 #include "sandbox/definitions.h"
@@ -82,11 +84,9 @@ SandboxConnection::SandboxConnection(std::shared_ptr<SandboxCore> core, std::str
 
 SandboxConnection::~SandboxConnection() {
   if (!handle_) return;
-  if (sqlite3_get_autocommit(handle_->sqlite.db()) == 0) {
-    try {
-      handle_->sqlite.exec("ROLLBACK");
-    } catch (const SqliteError&) {
-    }
+  try {
+    finish_writing(false);
+  } catch (const db::DatabaseError&) {
   }
   core_->release(std::move(handle_));
 }
@@ -116,44 +116,90 @@ void SandboxConnection::fail_sqlite() const {
 
 void SandboxConnection::begin() {
   if (in_transaction_) fail("ORA-01453: SET TRANSACTION must be first statement of transaction", 1453);
-  if (sqlite3_exec(handle_->sqlite.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite();
+  // The transaction holds the write gate from its start, so that what it reads before its first
+  // write is not changed by another writer before it commits.
+  start_writing();
   in_transaction_ = true;
 }
 
 void SandboxConnection::commit() {
   if (!in_transaction_) return;
-  if (sqlite3_get_autocommit(handle_->sqlite.db()) == 0 &&
-      sqlite3_exec(handle_->sqlite.db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-    fail_sqlite();
   in_transaction_ = false;
+  finish_writing(true);
 }
 
 void SandboxConnection::rollback() {
   if (!in_transaction_) return;
   in_transaction_ = false;
-  if (sqlite3_get_autocommit(handle_->sqlite.db()) == 0 &&
-      sqlite3_exec(handle_->sqlite.db(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+  finish_writing(false);
+}
+
+void SandboxConnection::start_writing() {
+  if (writing_) return;
+  if (queries_reading_ > 0) fail("ORA-14551: cannot perform a DML operation inside a query", 14551);
+  const std::chrono::milliseconds timeout(core_->settings().busy_timeout_ms);
+  if (!core_->write_gate().enter(timeout))
+    fail("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired", 54);
+  if (sqlite3_exec(handle_->sqlite.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    core_->write_gate().leave();
     fail_sqlite();
+  }
+  writing_ = true;
+}
+
+void SandboxConnection::finish_writing(bool commit) {
+  if (!writing_) return;
+  writing_ = false;
+  ++transactions_ended_;
+  sqlite3* db = handle_->sqlite.db();
+  std::optional<SqliteError> failure;
+  if (sqlite3_get_autocommit(db) == 0 &&
+      sqlite3_exec(db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    failure.emplace(sqlite3_errmsg(db), sqlite3_errcode(db) & 0xff);
+    if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  core_->write_gate().leave();
+  if (failure) throw oracle_error(*failure, *core_->catalog(), nullptr);
 }
 
 template <typename Work>
 auto SandboxConnection::atomically(Work&& work) {
-  sqlite3* db = handle_->sqlite.db();
-  bool nested = sqlite3_get_autocommit(db) == 0;
-  std::string savepoint = "sandbox_" + std::to_string(++savepoints_);
-  std::string start = nested ? "SAVEPOINT " + savepoint : "BEGIN IMMEDIATE";
-  if (sqlite3_exec(db, start.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite();
+  std::string savepoint;
+  if (writing_) {
+    savepoint = "sandbox_" + std::to_string(++savepoints_);
+    if (sqlite3_exec(handle_->sqlite.db(), ("SAVEPOINT " + savepoint).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      fail_sqlite();
+  }
+  const std::uint64_t transaction = transactions_ended_;
+  ++atomic_works_;
   try {
     auto result = work();
-    std::string finish = nested ? "RELEASE " + savepoint : "COMMIT";
-    if (sqlite3_exec(db, finish.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite();
+    --atomic_works_;
+    end_atomic_work(true, savepoint, transaction);
     return result;
   } catch (...) {
-    // Only this statement's work is undone, as Oracle does; the transaction stays usable.
-    std::string undo = nested ? "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint : "ROLLBACK";
-    if (nested || sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, undo.c_str(), nullptr, nullptr, nullptr);
+    --atomic_works_;
+    try {
+      end_atomic_work(false, savepoint, transaction);
+    } catch (const db::DatabaseError&) {  // the work's own failure is the one to report
+    }
     throw;
   }
+}
+
+void SandboxConnection::end_atomic_work(bool succeeded, const std::string& savepoint, std::uint64_t transaction) {
+  sqlite3* db = handle_->sqlite.db();
+  if (writing_ && sqlite3_get_autocommit(db) != 0) finish_writing(false);  // SQLite ended it after an error
+  if (!writing_) return;
+  if (!savepoint.empty() && transactions_ended_ == transaction) {
+    // Only this statement's work is undone, as Oracle does; the transaction stays usable.
+    std::string end = succeeded ? "RELEASE " + savepoint : "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint;
+    if (sqlite3_exec(db, end.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK && succeeded) fail_sqlite();
+    return;
+  }
+  // The write transaction began inside this work, so everything it holds is this work's.
+  if (!succeeded) finish_writing(false);
+  else if (!in_transaction_ && atomic_works_ == 0) finish_writing(true);
 }
 
 void SandboxConnection::check_write_allowed() const {
@@ -192,8 +238,21 @@ ResultSet SandboxConnection::run_translated(const Translation& t, const Binds& b
     }
     return out;
   };
-  if (t.writes() || t.calls_session) return atomically(work);
-  return work();
+  // Drawing a sequence value writes. Package functions called inside SQL only read, as Oracle
+  // requires of them (ORA-14551), so a query that calls them takes no write lock.
+  if (t.writes() || t.draws_sequence) {
+    return atomically([&] {
+      start_writing();
+      return work();
+    });
+  }
+  if (!t.calls_session) return work();
+  ++queries_reading_;
+  struct Done {
+    int& count;
+    ~Done() { --count; }
+  } done{queries_reading_};
+  return atomically(work);
 }
 
 void SandboxConnection::run_block(std::string_view sql, const Binds& binds) {
@@ -248,6 +307,7 @@ ResultSet SandboxConnection::run_special(std::string_view sql, const Binds& bind
   if (!owner_ && !own_password) fail("ORA-01031: insufficient privileges", 1031);
   auto catalog = core_->catalog();
   atomically([&] {
+    start_writing();
     try {
       run_definition(n, handle_->sqlite, *catalog, core_->packages());
     } catch (const SqliteError& e) {

@@ -1,8 +1,12 @@
 #pragma once
 // One session of the sandbox ERP: a borrowed SQLite handle, the logged-in user with its role,
 // the national settings, the sequence values drawn, package variables and the transaction.
+// Statements and blocks that only read take no write lock and see what is committed. A statement
+// that may write, or begin(), takes the sandbox's write gate and opens the SQLite write
+// transaction, which ends with that statement (block) or with commit() or rollback().
 // It is the db::Connection the services use and the Session the PL/SQL runner and the ERP
 // packages use.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,9 +57,16 @@ class SandboxConnection final : public db::Connection, public Session, public Sq
   ResultSet run_translated(const Translation& t, const Binds& binds);
   ResultSet run_special(std::string_view sql, const Binds& binds);
   void run_block(std::string_view sql, const Binds& binds);
-  // Runs work atomically: its own write transaction outside a transaction, a savepoint inside.
+  // Runs work atomically: when it fails, what it wrote is undone and nothing else. Inside a write
+  // transaction that is a savepoint; before the first write, the write transaction that the work
+  // may start is its own.
   template <typename Work>
   auto atomically(Work&& work);
+  void end_atomic_work(bool succeeded, const std::string& savepoint, std::uint64_t transaction);
+  // Takes the write gate and starts the SQLite write transaction, unless this session holds them.
+  void start_writing();
+  // Commits (or rolls back) the write transaction and passes the gate on.
+  void finish_writing(bool commit);
   void check_write_allowed() const;
   [[noreturn]] void fail_sqlite() const;
 
@@ -64,7 +75,11 @@ class SandboxConnection final : public db::Connection, public Session, public Sq
   std::string user_;
   bool owner_;
   bool role_enabled_ = false;
-  bool in_transaction_ = false;
+  bool in_transaction_ = false;  // begun by begin(), until commit() or rollback()
+  bool writing_ = false;         // holds the write gate and an SQLite write transaction
+  std::uint64_t transactions_ended_ = 0;
+  int atomic_works_ = 0;         // atomically() calls in progress
+  int queries_reading_ = 0;      // queries calling package functions outside a write transaction
   int savepoints_ = 0;
   std::map<std::string, std::int64_t> current_values_;
   std::map<std::string, std::string> nls_;

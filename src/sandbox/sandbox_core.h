@@ -1,7 +1,8 @@
 #pragma once
 // What the connections of one sandbox driver share: the data file and its pool of open SQLite
 // handles (each with its prepared statements), the catalog, the translations of statement
-// texts, the verified logins and the statement journal. Thread-safe.
+// texts, the verified logins, the statement journal and the gate its writers pass one at a
+// time. Thread-safe.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "sandbox/sql_functions.h"
 #include "sandbox/sqlite_handle.h"
 #include "sandbox/translator.h"
+#include "sandbox/write_gate.h"
 
 namespace varonte::sandbox {
 
@@ -25,7 +27,7 @@ struct SandboxSettings {
   std::string data_file;          // path, or ":memory:" for a temporary data file
   std::vector<std::string> definition_files; // definition files run when the data file is created
   std::string role_password = "BKZ307264590M3RWP8835QE906742";
-  int busy_timeout_ms = 10000;
+  int busy_timeout_ms = 10000;  // the longest wait for the write lock
   std::size_t journal_size = 10000;
 };
 
@@ -45,6 +47,7 @@ class SandboxCore {
   const Packages& packages() const { return packages_; }
   Journal& journal() { return journal_; }
   VerifiedLogins& logins() { return logins_; }
+  WriteGate& write_gate() { return write_gate_; }
   const std::string& path() const { return path_; }
 
   std::unique_ptr<SandboxHandle> acquire();
@@ -72,6 +75,7 @@ class SandboxCore {
   std::string temporary_dir_;  // of a ":memory:" sandbox, removed with the core
   Journal journal_;
   VerifiedLogins logins_;
+  WriteGate write_gate_;
 
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<SandboxHandle>> pool_;

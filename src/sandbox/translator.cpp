@@ -168,8 +168,10 @@ Translation Translator::translate(std::string_view oracle_sql) {
   binds_ = &out.binds;
   common_tables_.clear();
   calls_session_ = false;
+  draws_sequence_ = false;
   out.sql = render(statement(std::move(nodes), out, true));
   out.calls_session = calls_session_;
+  out.draws_sequence = draws_sequence_;
   binds_ = nullptr;
   return out;
 }
@@ -652,6 +654,7 @@ Nodes Translator::expression(const Nodes& nodes) {
     std::string last = parts.back();
     if (parts.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL") && !call) {
       calls_session_ = true;
+      if (last == "NEXTVAL") draws_sequence_ = true;
       out.push_back(word_node(last == "NEXTVAL" ? "ORA_NEXTVAL" : "ORA_CURRVAL"));
       out.push_back(group_node({string_node(sequence_name(parts))}));
       i = end - 1;

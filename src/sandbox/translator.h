@@ -28,6 +28,7 @@ struct Translation {
   std::string target;              // storage name of the table a DML statement writes
   std::map<std::string, ValueClass> value_classes;  // by result column name
   bool calls_session = false;      // draws sequence values or calls package functions
+  bool draws_sequence = false;     // NEXTVAL: a query that writes the sequence
   bool writes() const { return kind != StatementKind::Query; }
 };
 
@@ -66,6 +67,7 @@ class Translator {
   std::vector<std::string>* binds_ = nullptr;
   bool in_trigger_ = false;
   bool calls_session_ = false;
+  bool draws_sequence_ = false;
   std::vector<std::string> common_tables_;  // names given by WITH
 };
 

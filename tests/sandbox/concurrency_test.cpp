@@ -1,5 +1,5 @@
 // Many connections at once, as one per request: no write is lost, sequence values are unique,
-// and a writer waits for another's transaction instead of failing.
+// a writer waits for another's transaction instead of failing, and what only reads never waits.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "erp_fixture.h"
+#include "sandbox/packages.h"
 
 namespace varonte::sandbox::testing {
 namespace {
@@ -69,6 +70,73 @@ TEST(Concurrency, WriterWaitsForAnotherTransaction) {
   writer.join();
   EXPECT_EQ(scalar(*second, "select razao_social from norda_fin.cliente where codigo_cliente = 1"),
             text("primeiro e segundo"));
+}
+
+// What every request runs after its login (national settings, company context) and reads take no
+// write lock: they run while another session holds its transaction open, and see its last
+// committed state. A writer there waits, and gives up after the busy time-out.
+TEST(Concurrency, ReadersDoNotWaitForAWriter) {
+  auto driver = make_small_erp(erp_packages(), 200);
+  auto writer = service_connection(*driver);
+  writer->begin();
+  run(*writer, "update norda_fin.cliente set razao_social = 'pendente' where codigo_cliente = 1");
+  auto reader = service_connection(*driver);
+  for (std::string_view sql : {" BEGIN NORDA.SET_NLS_PARAMETERS; END;", "begin norda.pkg_norda.set_empresa(12); end;",
+                               "DECLARE n NUMBER; BEGIN SELECT count(*) INTO n FROM norda_fin.cliente; END;",
+                               "select norda.pkg_norda.get_empresa from dual"}) {
+    EXPECT_NO_THROW(run(*reader, sql)) << sql;
+  }
+  EXPECT_EQ(scalar(*reader, "select razao_social from norda_fin.cliente where codigo_cliente = 1"),
+            text("Acougue Central"));
+  EXPECT_EQ(error_of(*reader, "BEGIN UPDATE norda_fin.cliente SET situacao = 'I' WHERE codigo_cliente = 2; END;"),
+            "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+  writer->commit();
+  EXPECT_EQ(run(*reader, "BEGIN UPDATE norda_fin.cliente SET situacao = 'I' WHERE codigo_cliente = 2; END;"), 0);
+  EXPECT_EQ(scalar(*reader, "select razao_social from norda_fin.cliente where codigo_cliente = 1"), text("pendente"));
+  EXPECT_EQ(scalar(*reader, "select situacao from norda_fin.cliente where codigo_cliente = 2"), text("I"));
+}
+
+// A package function called inside a query that runs outside a transaction must not write, as in
+// Oracle; inside a write transaction the sandbox lets it.
+TEST(Concurrency, AQueryOutsideATransactionCannotWrite) {
+  static const Packages packages = [] {
+    Packages p;
+    p.add_function("NORDA.PKG_TESTE.GRAVA", [](Session& s, const std::vector<db::Value>&) -> db::Value {
+      return s.execute("update norda_fin.cliente set situacao = 'I' where codigo_cliente = 1", {});
+    });
+    return p;
+  }();
+  auto driver = make_small_erp(packages);
+  auto c = service_connection(*driver);
+  EXPECT_EQ(error_of(*c, "select norda.pkg_teste.grava from dual"),
+            "ORA-14551: cannot perform a DML operation inside a query");
+  c->begin();
+  EXPECT_EQ(scalar(*c, "select norda.pkg_teste.grava from dual"), num(1));
+  c->rollback();
+  EXPECT_EQ(scalar(*c, "select situacao from norda_fin.cliente where codigo_cliente = 1"), text("A"));
+}
+
+// A failed statement, a failed block and a session closed inside its transaction each undo their
+// own writes and let the next writer in at once.
+TEST(Concurrency, FailedAndAbandonedWritersLetTheNextIn) {
+  auto driver = make_small_erp(test_packages(), 200);
+  auto first = service_connection(*driver);
+  EXPECT_EQ(error_of(*first, "insert into norda_fin.cliente (codigo_cliente, cgc) values (9, '11222333000181')"),
+            "ORA-00001: unique constraint (NORDA_FIN.UK_CLIENTE_CGC) violated");
+  EXPECT_EQ(error_of(*first, "BEGIN insert into norda_fin.cliente (codigo_cliente) values (9);"
+                             " insert into norda_fin.cliente (codigo_cliente, cgc) values (10, '11222333000181'); END;"),
+            "ORA-00001: unique constraint (NORDA_FIN.UK_CLIENTE_CGC) violated");
+  {
+    auto abandoned = service_connection(*driver);
+    abandoned->begin();
+    run(*abandoned, "update norda_fin.cliente set razao_social = 'perdido' where codigo_cliente = 2");
+  }
+  auto next = service_connection(*driver);
+  next->begin();
+  EXPECT_EQ(run(*next, "update norda_fin.cliente set situacao = 'I' where codigo_cliente = 3"), 1);
+  next->commit();
+  EXPECT_EQ(scalar(*next, "select count(*) from norda_fin.cliente where codigo_cliente = 9"), num(0));
+  EXPECT_EQ(scalar(*next, "select razao_social from norda_fin.cliente where codigo_cliente = 2"), text("Mercado Sul"));
 }
 
 }  // namespace

@@ -77,9 +77,12 @@ inline const Packages& test_packages() {
   return packages;
 }
 
-inline std::unique_ptr<SandboxDriver> make_small_erp(const Packages& packages = test_packages()) {
+// busy_timeout_ms: the longest wait of a writer for another's transaction.
+inline std::unique_ptr<SandboxDriver> make_small_erp(const Packages& packages = test_packages(),
+                                                     int busy_timeout_ms = SandboxSettings{}.busy_timeout_ms) {
   SandboxSettings settings;
   settings.data_file = ":memory:";
+  settings.busy_timeout_ms = busy_timeout_ms;
   auto driver = std::make_unique<SandboxDriver>(settings, packages);
   driver->run_script(kSmallErp);
   return driver;

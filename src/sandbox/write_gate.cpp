@@ -1,0 +1,38 @@
+#include "sandbox/write_gate.h"
+
+#include <algorithm>
+
+namespace varonte::sandbox {
+
+bool WriteGate::enter(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!held_ && waiting_.empty()) {
+    held_ = true;
+    return true;
+  }
+  Waiter me;
+  waiting_.push_back(&me);
+  if (me.turn.wait_for(lock, timeout, [&] { return me.admitted; })) return true;
+  waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me));
+  return false;
+}
+
+void WriteGate::leave() {
+  std::lock_guard lock(mutex_);
+  if (waiting_.empty()) {
+    held_ = false;
+    return;
+  }
+  // The gate passes straight to the next writer, so that no later arrival can overtake it.
+  Waiter* next = waiting_.front();
+  waiting_.pop_front();
+  next->admitted = true;
+  next->turn.notify_one();
+}
+
+std::size_t WriteGate::waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
+}  // namespace varonte::sandbox

@@ -1,0 +1,34 @@
+#pragma once
+// The one write transaction of a sandbox data file, handed to this process's connections in the
+// order they ask for it. SQLite lets one connection write at a time, and its busy handler makes
+// a waiting writer sleep and retry in growing steps, so that under load writers wake late and in
+// no order; the connections of one sandbox wait here instead and each is woken as soon as the
+// writer before it has finished.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+
+namespace varonte::sandbox {
+
+class WriteGate {
+ public:
+  // Waits until every writer that asked before has left; false when that took longer than
+  // timeout (the caller then does not hold the gate).
+  bool enter(std::chrono::milliseconds timeout);
+  // Hands the gate to the writer that has waited longest, if any.
+  void leave();
+  std::size_t waiting() const;  // writers waiting now
+
+ private:
+  struct Waiter {
+    std::condition_variable turn;
+    bool admitted = false;
+  };
+  mutable std::mutex mutex_;
+  bool held_ = false;
+  std::deque<Waiter*> waiting_;  // in arrival order
+};
+
+}  // namespace varonte::sandbox
