@@ -5,6 +5,8 @@
 #   headless_config PORT [SEED_FILE...]  $work/config.ini: [Server] on PORT with the alias BENCH,
 #                                        seeded with the definition, the demo data and SEED_FILEs
 #   start_headless PORT                  starts the program on that file and waits for it ($pid)
+#   free_port FROM                       prints the first port from FROM on that nothing listens on
+#   wait_for_answer PORT PATH            waits up to 30 s for an HTTP answer there (status 1 if none)
 #   open_session PORT PATH               prints the identifier of a new session of the demo user
 #                                        opened by a call of PATH
 # Processes named in $also_stop are ended on exit too.
@@ -37,13 +39,24 @@ start_headless() {
   (cd "$work" && exec "$program" --headless --port "$port" --config "$work/config.ini" --database BENCH) \
     >"$work/server.log" 2>&1 &
   pid=$!
-  for _ in $(seq 300); do
-    curl -s -o /dev/null "http://127.0.0.1:$port/" && return 0
-    sleep 0.1
-  done
+  wait_for_answer "$port" / && return 0
   echo "varonte-api did not start" >&2
   cat "$work/server.log" >&2
   exit 1
+}
+
+free_port() {
+  local port="$1"
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  echo "$port"
+}
+
+wait_for_answer() {
+  for _ in $(seq 300); do
+    curl -s -o /dev/null "http://127.0.0.1:$1$2" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 open_session() {

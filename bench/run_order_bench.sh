@@ -33,8 +33,13 @@ wrk -t "$t" -c "$connections" -d 10s --latency -s "$here/rest_session.lua" \
 
 echo "PUT TComercialAPI/PedidoVenda, $connections connections, $seconds s:"
 # A generous time-out: an answer wrk gave up on would leave an order without its success answer.
-out=$(wrk -t "$t" -c "$connections" -d "${seconds}s" --timeout 30s --latency -s "$here/order_create.lua" \
-  "http://127.0.0.1:$port" -- "$session" "W")
+order='{"numero_pedido":"{key}","codigo_empresa":1,"codigo_cliente":1,"id_categoria_pedido":1,'\
+'"numero_tabela_preco":10,"codigo_condicao_pagamento":30,"codigo_agente_vendas":1,"id_especie_cobranca":1,'\
+'"data_emissao":"2025-03-10 00:00:00","data_entrega":"2025-03-12 00:00:00","itens":['\
+'{"codigo_produto":1001,"modo_embarque":"B","unidade_venda":"KG","quantidade":20,"valor_unitario":70},'\
+'{"codigo_produto":1002,"modo_embarque":"B","unidade_venda":"KG","quantidade":15,"valor_unitario":55}]}'
+out=$(wrk -t "$t" -c "$connections" -d "${seconds}s" --timeout 30s --latency -s "$here/unique_writes.lua" \
+  "http://127.0.0.1:$port" -- "$session" PUT /api/rest/TComercialAPI/PedidoVenda W "$order")
 echo "$out" | grep -E '^(result|answers|first other)' | sed 's/^result: /  /; s/^/  /'
 created=$(echo "$out" | sed -n 's/^answers: created \([0-9]*\).*/\1/p')
 other=$(echo "$out" | sed -n 's/^answers: .*other \([0-9]*\).*/\1/p')
