@@ -17,6 +17,7 @@
 #include "sandbox/plsql/runner.h"
 #include "sandbox/sandbox_statement.h"
 #include "sandbox/sqlite_values.h"
+#include "sandbox/wal_checkpoint.h"
 
 namespace varonte::sandbox {
 namespace {
@@ -160,6 +161,7 @@ void SandboxConnection::finish_writing(bool commit) {
   }
   core_->write_gate().leave();
   if (failure) throw oracle_error(*failure, *core_->catalog(), nullptr);
+  if (commit) checkpoint_when_due(db);
 }
 
 template <typename Work>

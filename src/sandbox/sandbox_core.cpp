@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "db/driver.h"
+#include "sandbox/wal_checkpoint.h"
 
 namespace varonte::sandbox {
 namespace {
@@ -18,6 +19,7 @@ SandboxHandle::SandboxHandle(const std::string& path, bool create, int busy_time
   register_sql_functions(sqlite.db(), &slot);
   // Oracle compares LIKE patterns with case; foreign keys are enforced.
   sqlite.exec("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON; PRAGMA synchronous = NORMAL");
+  checkpoint_after_commits(sqlite.db());
 }
 
 SandboxCore::SandboxCore(SandboxSettings settings, const Packages& packages)
