@@ -31,14 +31,14 @@ std::optional<std::filesystem::path> static_file_path(const std::filesystem::pat
   if (request_path.empty() || request_path.front() != '/') return std::nullopt;
   std::string relative = percent_decode(request_path.substr(1));
   if (relative.find_first_of(std::string_view("\\\0:", 3)) != std::string::npos) return std::nullopt;
-  std::filesystem::path path = root;
   std::vector<std::string_view> segments = split(relative, '/');
+  // Most requests (REST calls) name no file type: they are turned away before any path is made.
+  if (!static_content_type(segments.back()) || iequals(segments.front(), "templates")) return std::nullopt;
+  std::filesystem::path path = root;
   for (std::string_view segment : segments) {
     if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
     path /= std::string(segment);
   }
-  if (iequals(segments.front(), "templates")) return std::nullopt;
-  if (!static_content_type(segments.back())) return std::nullopt;
   return path;
 }
 
