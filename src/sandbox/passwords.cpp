@@ -2,7 +2,8 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -18,6 +19,21 @@ std::vector<std::uint8_t> random_bytes(int count) {
   std::vector<std::uint8_t> bytes(count);
   if (RAND_bytes(bytes.data(), count) != 1) throw std::runtime_error("no random bytes available");
   return bytes;
+}
+
+// HMAC-SHA256 with its algorithms looked up once: looking them up for each login takes
+// OpenSSL's process-wide algorithm lock in every request's connect. Each digest starts from a copy.
+const EVP_MAC_CTX& hmac_sha256() {
+  static EVP_MAC_CTX* const prepared = [] {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+    EVP_MAC_free(mac);
+    char digest[] = "SHA256";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+    if (!ctx || EVP_MAC_CTX_set_params(ctx, params) != 1) throw std::runtime_error("HMAC-SHA256 is not available");
+    return ctx;
+  }();
+  return *prepared;
 }
 
 std::vector<std::uint8_t> derive(const std::string& password, const std::vector<std::uint8_t>& salt, int iterations) {
@@ -53,9 +69,14 @@ VerifiedLogins::VerifiedLogins() : key_(random_bytes(32)) {}
 std::vector<std::uint8_t> VerifiedLogins::digest(const std::string& user, const std::string& password) const {
   std::string message = user + '\0' + password;
   std::vector<std::uint8_t> out(EVP_MAX_MD_SIZE);
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()), reinterpret_cast<const unsigned char*>(message.data()),
-       message.size(), out.data(), &length);
+  std::size_t length = 0;
+  EVP_MAC_CTX* ctx = EVP_MAC_CTX_dup(&hmac_sha256());
+  bool made = ctx && EVP_MAC_init(ctx, key_.data(), key_.size(), nullptr) == 1 &&
+              EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1 &&
+              EVP_MAC_final(ctx, out.data(), &length, out.size()) == 1;
+  EVP_MAC_CTX_free(ctx);
+  OPENSSL_cleanse(message.data(), message.size());
+  if (!made) throw std::runtime_error("login digest failed");
   out.resize(length);
   return out;
 }
