@@ -7,6 +7,16 @@ namespace varonte::inventory {
 TEstoqueAPI::TEstoqueAPI(rest::CallContext& call)
     : module_(rest::module_context(call), common::ModuleSettings::inventory()) {}
 
+StockMovements& TEstoqueAPI::movements() {
+  if (!movements_) movements_.emplace(module_);
+  return *movements_;
+}
+
+Suppliers& TEstoqueAPI::suppliers() {
+  if (!suppliers_) suppliers_.emplace(module_);
+  return *suppliers_;
+}
+
 void add_estoque_api_methods(rest::ServiceClassBuilder builder) {
   using rest::Arguments;
   using rest::CallContext;

@@ -2,6 +2,7 @@
 // TEstoqueAPI: the inventory service. One instance per call, connected while it is made with the
 // caller's login; its resources are the stock movements ("MovimentoEstoque") and the suppliers
 // ("Fornecedor").
+#include <optional>
 #include <string>
 
 #include "common/integration_module.h"
@@ -17,26 +18,30 @@ class TEstoqueAPI : public rest::ServiceInstance {
  public:
   explicit TEstoqueAPI(rest::CallContext& call);
 
-  json::Value AcceptMovimentoEstoque(const json::Value* jObject) { return movements_.AcceptMovimentoEstoque(jObject); }
+  json::Value AcceptMovimentoEstoque(const json::Value* jObject) { return movements().AcceptMovimentoEstoque(jObject); }
   json::Value UpdateMovimentoEstoque(const std::string& AChave, const json::Value* jObject) {
-    return movements_.UpdateMovimentoEstoque(AChave, jObject);
+    return movements().UpdateMovimentoEstoque(AChave, jObject);
   }
-  json::Value CancelMovimentoEstoque(const std::string& AChave) { return movements_.CancelMovimentoEstoque(AChave); }
-  json::Value MovimentoEstoque(const std::string& AChave) { return movements_.MovimentoEstoque(AChave); }
+  json::Value CancelMovimentoEstoque(const std::string& AChave) { return movements().CancelMovimentoEstoque(AChave); }
+  json::Value MovimentoEstoque(const std::string& AChave) { return movements().MovimentoEstoque(AChave); }
 
-  json::Value AcceptFornecedor(const json::Value* jObject) { return suppliers_.AcceptFornecedor(jObject); }
+  json::Value AcceptFornecedor(const json::Value* jObject) { return suppliers().AcceptFornecedor(jObject); }
   json::Value UpdateFornecedor(const std::string& AFiltro, const std::string& AChave, const json::Value* jObject) {
-    return suppliers_.UpdateFornecedor(AFiltro, AChave, jObject);
+    return suppliers().UpdateFornecedor(AFiltro, AChave, jObject);
   }
   json::Value CancelFornecedor(const std::string& AFiltro, const std::string& AChave) {
-    return suppliers_.CancelFornecedor(AFiltro, AChave);
+    return suppliers().CancelFornecedor(AFiltro, AChave);
   }
-  json::Value Fornecedor(const std::string& AChave) { return suppliers_.Fornecedor(AChave); }
+  json::Value Fornecedor(const std::string& AChave) { return suppliers().Fornecedor(AChave); }
 
  private:
+  // A call uses one resource: the datasets of each are made when a call first needs them.
+  StockMovements& movements();
+  Suppliers& suppliers();
+
   common::IntegrationModule module_;
-  StockMovements movements_{module_};
-  Suppliers suppliers_{module_};
+  std::optional<StockMovements> movements_;
+  std::optional<Suppliers> suppliers_;
 };
 
 // Declares TEstoqueAPI's instances and public methods with their parameters, and describes them.
