@@ -7,8 +7,6 @@
 namespace varonte::sandbox {
 namespace {
 
-bool is_arithmetic(const Node& n) { return n.is_symbol("+") || n.is_symbol("-") || n.is_symbol("*") || n.is_symbol("/"); }
-
 bool is_comparison(const Node& n) {
   for (const char* op : {"=", "<>", "!=", "<", ">", "<=", ">="})
     if (n.is_symbol(op)) return true;
@@ -68,91 +66,29 @@ Nodes call(const char* function, Nodes left, const Nodes& right) {
   return {word_node(function), group_node(std::move(left))};
 }
 
-// Parses `unary ((* | /) unary)*` and `term ((+ | -) term)*` from i, leaving i after the run.
-class Run {
- public:
-  Run(const Nodes& nodes, std::size_t& i) : nodes_(nodes), i_(i) {}
-
-  Nodes sum() {
-    Nodes left = product();
-    while (next_operator("+", "-")) {
-      bool plus = nodes_[i_].is_symbol("+");
-      ++i_;
-      left = call(plus ? "ORA_ADD" : "ORA_SUB", std::move(left), product());
-    }
-    return left;
-  }
-
- private:
-  Nodes product() {
-    Nodes left = operand();
-    while (next_operator("*", "/")) {
-      bool times = nodes_[i_].is_symbol("*");
-      ++i_;
-      left = call(times ? "ORA_MUL" : "ORA_DIV", std::move(left), operand());
-    }
-    return left;
-  }
-
-  Nodes operand() {
-    std::size_t end = unary_end(nodes_, i_);
-    Nodes out(nodes_.begin() + i_, nodes_.begin() + end);
-    i_ = end;
-    // CASE ... END stands at this level: its conditions and results are rewritten inside.
-    auto start = std::find_if(out.begin(), out.end(), [](const Node& n) { return !n.is_symbol("-") && !n.is_symbol("+"); });
-    if (start != out.end() && start->is_word("CASE")) {
-      Nodes inner = oracle_operators(Nodes(start + 1, out.end() - 1));
-      Nodes whole(out.begin(), start + 1);
-      append(whole, inner);
-      whole.push_back(out.back());
-      return whole;
-    }
-    return out;
-  }
-
-  // An operator of the pair at i that an operand follows.
-  bool next_operator(std::string_view a, std::string_view b) const {
-    if (i_ >= nodes_.size() || !(nodes_[i_].is_symbol(a) || nodes_[i_].is_symbol(b))) return false;
-    return unary_end(nodes_, i_ + 1) > i_ + 1;
-  }
-
-  const Nodes& nodes_;
-  std::size_t& i_;
-};
-
 constexpr std::array<std::string_view, 19> kNumericFunctions = {
     "ORA_MUL", "ORA_DIV", "COUNT", "SUM",  "AVG",   "LENGTH", "INSTR",          "TO_NUMBER",   "MOD", "ABS",
     "FLOOR",   "CEIL",    "SIGN",  "POWER", "SQRT", "ORA_EXTRACT", "MONTHS_BETWEEN", "ORA_LENGTH", "ORA_FIT_NUMBER"};
-// Functions whose result is numeric when one of their arguments is.
+// Functions whose result is numeric when one of their arguments is, and a date when the argument
+// that gives their type is one.
 constexpr std::array<std::string_view, 11> kPassingFunctions = {"NVL",   "NVL2",  "COALESCE", "DECODE", "GREATEST", "LEAST",
                                                                 "ROUND", "TRUNC", "MIN",      "MAX",    "ABS"};
-constexpr std::array<std::string_view, 6> kDateFunctions = {"ORA_SYSDATE", "TO_DATE",  "ADD_MONTHS",
-                                                            "LAST_DAY",    "NEXT_DAY", "ORA_FIT_DATE"};
+constexpr std::array<std::string_view, 7> kDateFunctions = {"ORA_SYSDATE", "ORA_CURRENT_DATE", "TO_DATE", "ADD_MONTHS",
+                                                            "LAST_DAY",    "NEXT_DAY",         "ORA_FIT_DATE"};
 
-bool mentions_date(const Nodes& nodes) {
-  for (const auto& n : nodes) {
-    if (n.group ? mentions_date(n.children)
-                : n.is_kind(TokenKind::Word) &&
-                      std::find(kDateFunctions.begin(), kDateFunctions.end(), n.token.upper()) != kDateFunctions.end())
-      return true;
-  }
-  return false;
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-// Whether an operand is known to be a number whatever the data: a numeric literal, arithmetic,
-// or a function of numbers.
-bool numeric(const Nodes& operand) {
-  std::size_t k = 0;
-  while (k < operand.size() && (operand[k].is_symbol("-") || operand[k].is_symbol("+"))) ++k;
-  if (k + 1 == operand.size()) return operand[k].is_kind(TokenKind::Number);
-  if (k + 2 != operand.size() || !operand[k].is_kind(TokenKind::Word) || !operand[k + 1].group) return false;
-  std::string name = operand[k].token.upper();
-  if (name == "ORA_ADD" || name == "ORA_SUB") return !mentions_date(operand[k + 1].children);
-  if (std::find(kNumericFunctions.begin(), kNumericFunctions.end(), name) != kNumericFunctions.end()) return true;
-  if (std::find(kPassingFunctions.begin(), kPassingFunctions.end(), name) == kPassingFunctions.end()) return false;
-  for (const auto& argument : split_at_symbol(operand[k + 1].children, ","))
-    if (numeric(argument)) return true;
-  return false;
+// What an operand is known to be whatever the data.
+enum class Kind { Unknown, Number, Date };
+
+// The argument whose type a passing function's result takes: NVL2's second, DECODE's third.
+std::size_t typing_argument(const std::string& function) {
+  if (function == "NVL2") return 1;
+  if (function == "DECODE") return 2;
+  return 0;
 }
 
 // A text literal or a bind marker (?n).
@@ -162,39 +98,176 @@ bool text_or_bind(const Nodes& operand) {
   return n.is_kind(TokenKind::String) || (n.is_kind(TokenKind::Word) && n.token.text.front() == '?');
 }
 
-Nodes as_number(const Nodes& operand) { return {word_node("TO_NUMBER"), group_node(operand)}; }
+class Rewriter {
+ public:
+  explicit Rewriter(const DateColumnTest& date_column) : date_column_(date_column) {}
+
+  Nodes rewrite(const Nodes& nodes) {
+    Nodes out;
+    std::size_t i = 0;
+    std::size_t last_operand = std::string::npos;  // where in `out` the operand before a comparison starts
+    bool compared = false;                         // the node before the current one was a comparison
+    while (i < nodes.size()) {
+      std::size_t end = unary_end(nodes, i);
+      if (end == i) {
+        if (last_operand != std::string::npos && between_or_in(nodes, i, out, last_operand)) {
+          last_operand = std::string::npos;
+          continue;
+        }
+        compared = is_comparison(nodes[i]) && last_operand != std::string::npos;
+        if (!compared) last_operand = std::string::npos;
+        out.push_back(nodes[i++]);
+        continue;
+      }
+      Nodes operand = sum(nodes, i);
+      if (compared) {
+        Nodes left(out.begin() + static_cast<std::ptrdiff_t>(last_operand), out.end() - 1);
+        Node op = out.back();
+        out.resize(last_operand);
+        convert_pair(left, operand);
+        append(out, left);
+        out.push_back(op);
+        compared = false;
+      }
+      last_operand = out.size();
+      append(out, operand);
+    }
+    return out;
+  }
+
+ private:
+  // Parses `term ((+ | -) term)*` from i, leaving i after the run.
+  Nodes sum(const Nodes& nodes, std::size_t& i) {
+    Nodes left = product(nodes, i);
+    while (next_operator(nodes, i, "+", "-")) {
+      bool plus = nodes[i].is_symbol("+");
+      ++i;
+      left = call(plus ? "ORA_ADD" : "ORA_SUB", std::move(left), product(nodes, i));
+    }
+    return left;
+  }
+
+  // Parses `unary ((* | /) unary)*` from i.
+  Nodes product(const Nodes& nodes, std::size_t& i) {
+    Nodes left = operand(nodes, i);
+    while (next_operator(nodes, i, "*", "/")) {
+      bool times = nodes[i].is_symbol("*");
+      ++i;
+      left = call(times ? "ORA_MUL" : "ORA_DIV", std::move(left), operand(nodes, i));
+    }
+    return left;
+  }
+
+  Nodes operand(const Nodes& nodes, std::size_t& i) {
+    std::size_t end = unary_end(nodes, i);
+    Nodes out(nodes.begin() + i, nodes.begin() + end);
+    i = end;
+    // CASE ... END stands at this level: its conditions and results are rewritten inside.
+    auto start = std::find_if(out.begin(), out.end(), [](const Node& n) { return !n.is_symbol("-") && !n.is_symbol("+"); });
+    if (start != out.end() && start->is_word("CASE")) {
+      Nodes inner = rewrite(Nodes(start + 1, out.end() - 1));
+      Nodes whole(out.begin(), start + 1);
+      append(whole, inner);
+      whole.push_back(out.back());
+      return whole;
+    }
+    return out;
+  }
+
+  // An operator of the pair at i that an operand follows.
+  static bool next_operator(const Nodes& nodes, std::size_t i, std::string_view a, std::string_view b) {
+    if (i >= nodes.size() || !(nodes[i].is_symbol(a) || nodes[i].is_symbol(b))) return false;
+    return unary_end(nodes, i + 1) > i + 1;
+  }
+
+  // `[NOT] BETWEEN low AND high` or `[NOT] IN (list)` at i after the operand that starts at
+  // out[subject]: written to `out` with the texts among them converted; false when none is there.
+  bool between_or_in(const Nodes& nodes, std::size_t& i, Nodes& out, std::size_t subject_start) {
+    std::size_t k = i + (nodes[i].is_word("NOT") ? 1 : 0);
+    if (k + 1 >= nodes.size()) return false;
+    Nodes subject(out.begin() + static_cast<std::ptrdiff_t>(subject_start), out.end());
+    Nodes words(nodes.begin() + i, nodes.begin() + k + 1);
+    if (nodes[k].is_word("IN") && nodes[k + 1].group && !nodes[k + 1].children.empty() &&
+        !nodes[k + 1].children[0].is_word("SELECT") && !nodes[k + 1].children[0].is_word("WITH")) {
+      auto members = split_at_symbol(nodes[k + 1].children, ",");
+      for (auto& member : members) convert_pair(subject, member);
+      Nodes list;
+      for (std::size_t m = 0; m < members.size(); ++m) {
+        if (m) list.push_back(symbol_node(","));
+        append(list, members[m]);
+      }
+      out.resize(subject_start);
+      append(out, subject);
+      append(out, words);
+      out.push_back(group_node(std::move(list)));
+      i = k + 2;
+      return true;
+    }
+    if (!nodes[k].is_word("BETWEEN")) return false;
+    std::size_t j = k + 1;
+    if (unary_end(nodes, j) == j) return false;
+    Nodes low = sum(nodes, j);
+    if (j >= nodes.size() || !nodes[j].is_word("AND") || unary_end(nodes, j + 1) == j + 1) return false;
+    ++j;
+    Nodes high = sum(nodes, j);
+    convert_pair(subject, low);
+    convert_pair(subject, high);
+    out.resize(subject_start);
+    append(out, subject);
+    append(out, words);
+    append(out, low);
+    out.push_back(word_node("AND"));
+    append(out, high);
+    i = j;
+    return true;
+  }
+
+  // Two compared operands: a text literal or bind facing a number or a date becomes one.
+  void convert_pair(Nodes& left, Nodes& right) const {
+    if (text_or_bind(right)) convert_text(right, kind_of(left));
+    else if (text_or_bind(left)) convert_text(left, kind_of(right));
+  }
+
+  static void convert_text(Nodes& text, Kind kind) {
+    if (kind == Kind::Number) text = {word_node("TO_NUMBER"), group_node(text)};
+    if (kind == Kind::Date) text = {word_node("TO_DATE"), group_node(text)};
+  }
+
+  Kind kind_of(const Nodes& operand) const {
+    std::size_t k = 0;
+    while (k < operand.size() && (operand[k].is_symbol("-") || operand[k].is_symbol("+"))) ++k;
+    if (k == operand.size()) return Kind::Unknown;
+    const Node& head = operand[k];
+    if (k + 1 == operand.size()) {
+      if (head.is_kind(TokenKind::Number)) return Kind::Number;
+      if (head.group) {
+        bool query = !head.children.empty() && head.children[0].is_word("SELECT");
+        return query ? Kind::Unknown : kind_of(head.children);
+      }
+    }
+    if (k == 0 && (operand.size() == 1 || (operand.size() == 3 && operand[1].is_symbol(".")))) {
+      if (head.is_name() && operand.back().is_name()) return date_column_(operand) ? Kind::Date : Kind::Unknown;
+    }
+    if (k + 2 != operand.size() || !head.is_kind(TokenKind::Word) || !operand[k + 1].group) return Kind::Unknown;
+    std::string name = head.token.upper();
+    auto arguments = split_at_symbol(operand[k + 1].children, ",");
+    auto argument = [&](std::size_t n) { return n < arguments.size() ? kind_of(arguments[n]) : Kind::Unknown; };
+    if (name == "ORA_ADD") return argument(0) == Kind::Date || argument(1) == Kind::Date ? Kind::Date : Kind::Number;
+    if (name == "ORA_SUB") return argument(0) == Kind::Date && argument(1) != Kind::Date ? Kind::Date : Kind::Number;
+    if (listed(kNumericFunctions, name)) return Kind::Number;
+    if (listed(kDateFunctions, name)) return Kind::Date;
+    if (!listed(kPassingFunctions, name)) return Kind::Unknown;
+    if (argument(typing_argument(name)) == Kind::Date) return Kind::Date;
+    for (std::size_t n = 0; n < arguments.size(); ++n)
+      if (argument(n) == Kind::Number) return Kind::Number;
+    return Kind::Unknown;
+  }
+
+  const DateColumnTest& date_column_;
+};
 
 }  // namespace
 
-Nodes oracle_operators(const Nodes& nodes) {
-  Nodes out;
-  std::size_t i = 0;
-  std::size_t last_operand = std::string::npos;  // where in `out` the operand before a comparison starts
-  bool compared = false;                         // the node before the current one was a comparison
-  while (i < nodes.size()) {
-    std::size_t end = unary_end(nodes, i);
-    if (end == i) {
-      compared = is_comparison(nodes[i]) && last_operand != std::string::npos;
-      if (!compared) last_operand = std::string::npos;
-      out.push_back(nodes[i++]);
-      continue;
-    }
-    Nodes operand = Run(nodes, i).sum();
-    if (compared) {
-      Nodes left(out.begin() + static_cast<std::ptrdiff_t>(last_operand), out.end() - 1);
-      if (text_or_bind(operand) && numeric(left)) operand = as_number(operand);
-      else if (text_or_bind(left) && numeric(operand)) {
-        Node op = out.back();
-        out.resize(last_operand);
-        append(out, as_number(left));
-        out.push_back(op);
-      }
-      compared = false;
-    }
-    last_operand = out.size();
-    append(out, operand);
-  }
-  return out;
-}
+Nodes oracle_operators(const Nodes& nodes, const DateColumnTest& date_column) { return Rewriter(date_column).rewrite(nodes); }
 
 }  // namespace varonte::sandbox

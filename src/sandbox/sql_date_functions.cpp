@@ -1,8 +1,12 @@
 // Oracle's date functions as SQLite functions: ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, NEXT_DAY,
 // EXTRACT, SYSDATE, and the date forms of TRUNC and ROUND with their format models.
 #include <array>
+#include <cstdio>
+#include <ctime>
+#include <optional>
 #include <string>
 
+#include "sandbox/oracle_formats.h"
 #include "sandbox/sql_arguments.h"
 #include "sandbox/utf8_text.h"
 
@@ -13,6 +17,12 @@ db::DateTime date_argument(sqlite3_value* v) {
   if (auto date = date_of(v)) return *date;
   if (is_numeric(v)) throw std::runtime_error("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
   throw std::runtime_error("ORA-01861: literal does not match format string");
+}
+
+// A DATE argument of a date function: a text converts with the session's date format.
+db::DateTime converted_date_argument(sqlite3_context* ctx, sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT || date_of(v)) return date_argument(v);
+  return parse_date(raw_text(v), session_date_format(ctx));
 }
 
 db::DateTime add_months_to(db::DateTime dt, int months) {
@@ -116,12 +126,12 @@ db::DateTime rounded(const db::DateTime& dt, Unit unit) {
 
 void add_months(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  result_date(ctx, add_months_to(date_argument(argv[0]), static_cast<int>(number_of(argv[1]))));
+  result_date(ctx, add_months_to(converted_date_argument(ctx, argv[0]), static_cast<int>(number_of(argv[1]))));
 }
 
 void last_day(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (is_null(argv[0])) return sqlite3_result_null(ctx);
-  db::DateTime dt = date_argument(argv[0]);
+  db::DateTime dt = converted_date_argument(ctx, argv[0]);
   dt.day = days_in_month(dt.year, dt.month);
   result_date(ctx, dt);
 }
@@ -130,7 +140,7 @@ void last_day(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // fraction counts 31-day months, the times of day included.
 void months_between(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  db::DateTime a = date_argument(argv[0]), b = date_argument(argv[1]);
+  db::DateTime a = converted_date_argument(ctx, argv[0]), b = converted_date_argument(ctx, argv[1]);
   int months = (a.year - b.year) * 12 + (a.month - b.month);
   bool both_last = a.day == days_in_month(a.year, a.month) && b.day == days_in_month(b.year, b.month);
   if (a.day == b.day || both_last) return sqlite3_result_int64(ctx, months);
@@ -160,7 +170,7 @@ int weekday_named(std::string name) {
 
 void next_day(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (any_null(argc, argv)) return sqlite3_result_null(ctx);
-  db::DateTime dt = date_argument(argv[0]);
+  db::DateTime dt = converted_date_argument(ctx, argv[0]);
   int wanted = weekday_named(text_of(argv[1]));
   int ahead = (wanted - weekday(dt) + 7) % 7;
   result_date(ctx, plus_whole_days(dt, ahead == 0 ? 7 : ahead));
@@ -176,7 +186,48 @@ void extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, value);
 }
 
-void sysdate(sqlite3_context* ctx, int, sqlite3_value**) { result_date(ctx, db::local_now()); }
+// The moment a statement runs, given as SQLite's JULIANDAY('now'), which is the same for every
+// call within one statement, as Oracle evaluates SYSDATE once per statement.
+std::time_t statement_time(sqlite3_value* julian_day) {
+  constexpr double kUnixEpochJulianDay = 2440587.5;
+  long long milliseconds = std::llround((sqlite3_value_double(julian_day) - kUnixEpochJulianDay) * 86400000.0);
+  return static_cast<std::time_t>(milliseconds / 1000);
+}
+
+db::DateTime local_date(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
+}
+
+// ORA_SYSDATE(JULIANDAY('now')): the database host's clock, in the host's time zone.
+void sysdate(sqlite3_context* ctx, int, sqlite3_value** argv) { result_date(ctx, local_date(statement_time(argv[0]))); }
+
+// Minutes east of UTC of a session TIME_ZONE of the form '+hh:mi' or '-hh:mi' ('UTC' and 'GMT'
+// are 0); nullopt for the host's own zone (LOCAL, DBTIMEZONE, none set).
+std::optional<int> zone_offset_minutes(std::string zone) {
+  zone = utf8_upper(zone);
+  if (zone.empty() || zone == "LOCAL" || zone == "DBTIMEZONE") return std::nullopt;
+  if (zone == "UTC" || zone == "GMT") return 0;
+  int hours = 0, minutes = 0;
+  char sign = zone[0];
+  bool form = zone.size() == 6 && (sign == '+' || sign == '-') && zone[3] == ':' &&
+              std::sscanf(zone.c_str() + 1, "%2d:%2d", &hours, &minutes) == 2;
+  if (!form) throw std::runtime_error("ORA-01882: timezone region not found");
+  if (hours > 14) throw std::runtime_error("ORA-01874: time zone hour must be between -15 and 15");
+  if (minutes > 59) throw std::runtime_error("ORA-01875: time zone minute must be between -59 and 59");
+  return (sign == '-' ? -1 : 1) * (hours * 60 + minutes);
+}
+
+// ORA_CURRENT_DATE(JULIANDAY('now')): the same moment in the session's time zone (ALTER SESSION
+// SET TIME_ZONE); without one, the client's zone, which is the host's.
+void current_date(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  std::time_t moment = statement_time(argv[0]);
+  auto offset = zone_offset_minutes(session_nls(ctx, "TIME_ZONE", ""));
+  if (!offset) return result_date(ctx, local_date(moment));
+  constexpr double kUnixEpochDay = 25569.0;  // 1 Jan 1970 counted from 30 Dec 1899
+  result_date(ctx, db::from_days(static_cast<double>(moment + *offset * 60) / 86400.0 + kUnixEpochDay));
+}
 
 constexpr Definition kFunctions[] = {
     {"ADD_MONTHS", 2, guarded<add_months>, true},
@@ -184,7 +235,8 @@ constexpr Definition kFunctions[] = {
     {"MONTHS_BETWEEN", 2, guarded<months_between>, true},
     {"NEXT_DAY", 2, guarded<next_day>, true},
     {"ORA_EXTRACT", 2, guarded<extract>, true},
-    {"ORA_SYSDATE", 0, guarded<sysdate>, false},
+    {"ORA_SYSDATE", 1, guarded<sysdate>, false},
+    {"ORA_CURRENT_DATE", 1, guarded<current_date>, false},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Oracle's built-in SQL functions (NVL, DECODE, TO_CHAR, TRUNC, LPAD, SUBSTR, SYS_CONTEXT...) as
 // SQLite functions, and the hooks through which translated statements reach the session:
-// ORA_SYSDATE(), ORA_USER(), ORA_NEXTVAL('S.SEQ'), ORA_CURRVAL('S.SEQ'), ORA_CONCAT(a, b, ...)
+// ORA_SYSDATE(JULIANDAY('now')), ORA_USER(), ORA_NEXTVAL('S.SEQ'), ORA_CURRVAL('S.SEQ'), ORA_CONCAT(a, b, ...)
 // and ORA_CALL('SCHEMA.PKG.FUNC', args...) for the ERP's package functions.
 #include <cstdint>
 #include <string>

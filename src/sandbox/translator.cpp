@@ -11,6 +11,7 @@
 #include "sandbox/operators.h"
 #include "sandbox/oracle_text.h"
 #include "sandbox/outer_join.h"
+#include "sandbox/result_set.h"
 
 namespace varonte::sandbox {
 namespace {
@@ -24,7 +25,9 @@ constexpr std::array<std::string_view, 18> kTextFunctions = {
     "TO_CHAR", "LPAD",    "RPAD",      "SUBSTR",        "UPPER",          "LOWER",         "TRIM",
     "LTRIM",   "RTRIM",   "REPLACE",   "CONCAT",        "CHR",            "INITCAP",       "SYS_CONTEXT",
     "LISTAGG", "TRANSLATE", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
-constexpr std::array<std::string_view, 5> kDateFunctions = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "SYSDATE"};
+constexpr std::array<std::string_view, 9> kDateFunctions = {"TO_DATE",      "ADD_MONTHS",   "LAST_DAY",
+                                                            "NEXT_DAY",     "SYSDATE",      "SYSTIMESTAMP",
+                                                            "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
 
 // Functions of the SQLite engine underneath that Oracle does not have: refused as Oracle would,
 // never answered with the engine's own result.
@@ -54,6 +57,21 @@ bool ends_expression(const Node& n) {
     default:
       return n.token.text.front() == '?';
   }
+}
+
+// Operators of the SQLite engine underneath that Oracle does not have (`5 % 3`, `~1`, `a & b`,
+// `a | b`, `x IS 1`, `a GLOB b`...): refused with Oracle's error for them, never evaluated.
+void refuse_engine_operator(const Nodes& nodes, std::size_t i) {
+  const Node& n = nodes[i];
+  for (const char* symbol : {"%", "~", "&", "|"})
+    if (n.is_symbol(symbol)) fail("ORA-00911: invalid character", 911);
+  if (n.is_word("IS")) {
+    std::size_t k = i + 1 < nodes.size() && nodes[i + 1].is_word("NOT") ? i + 2 : i + 1;
+    if (k >= nodes.size() || !nodes[k].is_word("NULL")) fail("ORA-00908: missing NULL keyword", 908);
+  }
+  bool between_operands = i > 0 && ends_expression(nodes[i - 1]) && i + 1 < nodes.size() && ends_expression(nodes[i + 1]);
+  if ((n.is_word("GLOB") || n.is_word("REGEXP") || n.is_word("MATCH")) && between_operands)
+    fail("ORA-00920: invalid relational operator", 920);
 }
 
 // The dotted name starting at i: name ("." name)*.
@@ -143,6 +161,31 @@ struct Translator::Scope {
   std::vector<FromItem> items;
 };
 
+// The tables of one statement block, seen by the expressions translated while it lives.
+class Translator::ScopeGuard {
+ public:
+  explicit ScopeGuard(std::vector<std::vector<NamedTable>>& scopes) : scopes_(scopes) { scopes_.emplace_back(); }
+  ~ScopeGuard() { scopes_.pop_back(); }
+  ScopeGuard(const ScopeGuard&) = delete;
+  ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+ private:
+  std::vector<std::vector<NamedTable>>& scopes_;
+};
+
+bool Translator::names_date_column(const Nodes& operand) const {
+  std::string column = operand.back().name();
+  std::string qualifier = operand.size() == 3 ? operand[0].name() : std::string();
+  for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+    for (const auto& named : *scope) {
+      if (!qualifier.empty() && named.alias != qualifier) continue;
+      if (const ColumnDef* def = named.table->column(column))
+        return column_info_of_type(column, def->type).type == db::ColumnType::DateTime;
+    }
+  }
+  return false;
+}
+
 std::string Translator::bind_marker(const std::string& name) {
   if (!binds_) fail("ORA-01027: bind variables not allowed for data definition operations", 1027);
   auto found = std::find(binds_->begin(), binds_->end(), name);
@@ -167,6 +210,7 @@ Translation Translator::translate(std::string_view oracle_sql) {
   Translation out;
   binds_ = &out.binds;
   common_tables_.clear();
+  scopes_.clear();
   calls_session_ = false;
   draws_sequence_ = false;
   out.sql = render(statement(std::move(nodes), out, true));
@@ -292,6 +336,7 @@ Nodes Translator::select_block(const Nodes& nodes, Translation* naming, bool wra
   };
 
   Scope scope;
+  ScopeGuard names(scopes_);
   Nodes from = clauses.count("FROM") ? from_clause(part("FROM"), scope) : Nodes{};
 
   // WHERE: ROWNUM limits and (+) joins are taken out, the rest is translated.
@@ -468,6 +513,7 @@ Nodes Translator::table_factor(const Nodes& nodes, Scope& scope) {
   if (end < nodes.size() && nodes[end].is_word("AS")) ++end;
   if (end < nodes.size() && nodes[end].is_name()) item.alias = nodes[end++].name();
   if (end != nodes.size()) fail("ORA-00933: SQL command not properly ended", 933);
+  if (item.table && !scopes_.empty()) scopes_.back().push_back({item.alias, item.table});
   if (!item.alias.empty() && (item.table || item.nodes[0].group)) {
     item.nodes.push_back(word_node("AS"));
     item.nodes.push_back(quoted_identifier_node(item.alias));
@@ -550,6 +596,8 @@ Nodes Translator::update(const Nodes& nodes, Translation& out) {
   if (i >= nodes.size() || !nodes[i].is_word("SET")) fail("ORA-00971: missing SET keyword", 971);
   Nodes rest(nodes.begin() + i + 1, nodes.end());
   requalify(rest, alias, table.storage);
+  ScopeGuard names(scopes_);
+  scopes_.back().push_back({table.storage, &table});
   std::size_t where = find_word(rest, "WHERE");
   Nodes assignments(rest.begin(), where == std::string::npos ? rest.end() : rest.begin() + where);
   Nodes result{nodes[0], word_node(table.storage), word_node("SET")};
@@ -586,6 +634,8 @@ Nodes Translator::remove(const Nodes& nodes, Translation& out) {
   if (i < nodes.size() && nodes[i].is_name()) alias = nodes[i++].name();
   Nodes rest(nodes.begin() + i, nodes.end());
   requalify(rest, alias, table.storage);
+  ScopeGuard names(scopes_);
+  scopes_.back().push_back({table.storage, &table});
   Nodes result{nodes[0], word_node("FROM"), word_node(table.storage)};
   if (!rest.empty()) {
     if (!rest[0].is_word("WHERE")) fail("ORA-00933: SQL command not properly ended", 933);
@@ -623,6 +673,7 @@ Nodes Translator::expression(const Nodes& nodes) {
         continue;
       }
       case TokenKind::Symbol:
+        refuse_engine_operator(nodes, i);
         out.push_back(n.is_symbol("^=") ? symbol_node("<>") : n);
         continue;
       case TokenKind::Word:
@@ -636,6 +687,7 @@ Nodes Translator::expression(const Nodes& nodes) {
       out.push_back(n);
       continue;
     }
+    refuse_engine_operator(nodes, i);
     if (n.is_word("DATE") && i + 1 < nodes.size() && nodes[i + 1].is_kind(TokenKind::String)) {
       out.push_back(date_literal(nodes[++i].token.unquoted()));
       continue;
@@ -688,9 +740,11 @@ Nodes Translator::expression(const Nodes& nodes) {
       fail("ORA-00904: " + quoted + ": invalid identifier", 904);
     }
     if (parts.size() == 1 && !call && n.is_kind(TokenKind::Word)) {
-      if (n.is_word("SYSDATE") || n.is_word("SYSTIMESTAMP") || n.is_word("CURRENT_DATE")) {
-        out.push_back(word_node("ORA_SYSDATE"));
-        out.push_back(group_node({}));
+      // The host's clock (SYSDATE) or the session's (CURRENT_DATE), fixed for the statement.
+      bool host = n.is_word("SYSDATE") || n.is_word("SYSTIMESTAMP");
+      if (host || n.is_word("CURRENT_DATE") || n.is_word("CURRENT_TIMESTAMP") || n.is_word("LOCALTIMESTAMP")) {
+        out.push_back(word_node(host ? "ORA_SYSDATE" : "ORA_CURRENT_DATE"));
+        out.push_back(group_node({word_node("JULIANDAY"), group_node({string_node("now")})}));
         continue;
       }
       if (n.is_word("USER")) {
@@ -705,7 +759,7 @@ Nodes Translator::expression(const Nodes& nodes) {
     }
     out.push_back(n);
   }
-  return oracle_operators(concatenations(out));
+  return oracle_operators(concatenations(out), [this](const Nodes& operand) { return names_date_column(operand); });
 }
 
 // DATE 'YYYY-MM-DD': the date as the sandbox keeps it.

@@ -44,6 +44,11 @@ class Translator {
 
  private:
   struct Scope;
+  struct NamedTable {
+    std::string alias;  // as the statement qualifies the table's columns
+    const TableDef* table;
+  };
+  class ScopeGuard;
   Nodes statement(Nodes nodes, Translation& out, bool name_columns);
   Nodes query(const Nodes& nodes, Translation* naming, bool limit_allowed_at_end);
   Nodes select_block(const Nodes& nodes, Translation* naming, bool wrap_limit);
@@ -59,6 +64,7 @@ class Translator {
   Nodes extract_call(const Nodes& inside);
   Nodes listagg_call(const Nodes& nodes, std::size_t& i);
   const TableDef& resolve_table(const Nodes& chain);
+  bool names_date_column(const Nodes& operand) const;
   std::string sequence_name(const std::vector<std::string>& parts) const;
   std::string bind_marker(const std::string& name);
 
@@ -69,6 +75,7 @@ class Translator {
   bool calls_session_ = false;
   bool draws_sequence_ = false;
   std::vector<std::string> common_tables_;  // names given by WITH
+  std::vector<std::vector<NamedTable>> scopes_;  // tables of the enclosing statement blocks, innermost last
 };
 
 }  // namespace varonte::sandbox

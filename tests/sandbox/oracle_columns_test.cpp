@@ -124,6 +124,10 @@ TEST_F(ColumnRules, TextIntoDateUsesTheSessionFormat) {
   run(*owner_, "alter session set nls_date_format = 'DD/MM/YYYY'");
   run(*owner_, "insert into norda_fin.cidade (linha, criada) values (1, '31/05/2024')");
   EXPECT_EQ(scalar(*owner_, "select criada from norda_fin.cidade"), db::Value(db::DateTime{2024, 5, 31, 0, 0, 0, 0}));
+  run(*owner_, "insert into norda_fin.cidade (linha, criada) values (3, :d)", {{"d", text("01/06/2024")}});
+  EXPECT_EQ(scalar(*owner_, "select criada from norda_fin.cidade where linha = 3"), db::Value(db::DateTime{2024, 6, 1, 0, 0, 0, 0}));
+  run(*owner_, "update norda_fin.cidade set criada = :d where linha = 1", {{"d", text("02/06/2024")}});
+  EXPECT_EQ(scalar(*owner_, "select criada from norda_fin.cidade where linha = 1"), db::Value(db::DateTime{2024, 6, 2, 0, 0, 0, 0}));
   EXPECT_EQ(error_of(*owner_, "insert into norda_fin.cidade (linha, criada) values (2, 'abc')"),
             "ORA-01858: a non-numeric character was found where a numeric was expected");
 }

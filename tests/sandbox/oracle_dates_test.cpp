@@ -1,4 +1,6 @@
 // Date arithmetic and date functions, each case with the result Oracle documents for it.
+#include <ctime>
+
 #include "oracle_case_table.h"
 
 namespace varonte::sandbox::testing {
@@ -45,8 +47,12 @@ TEST(OracleDates, ArithmeticAndFunctions) {
       {"extract(year from date '1998-03-07')", num(1998)},
       {"extract(month from date '1998-03-07')", num(3)},
       {"extract(day from date '1998-03-07') + 1", num(8)},
-      // SYSDATE plus days is a date
+      // SYSDATE plus days is a date; SYSDATE is the same everywhere in one statement
       {"trunc(sysdate + 1) - trunc(sysdate)", num(1)},
+      {"(sysdate + 1) - sysdate", num(1)},
+      {"sysdate - sysdate", num(0)},
+      // CURRENT_DATE is in the session's time zone, which is the client's (here the host's)
+      {"current_date - sysdate", num(0)},
   });
   EXPECT_TRUE(std::holds_alternative<db::DateTime>(scalar(*c, "select sysdate + 1 from dual")));
   expect_errors(*c, {
@@ -57,6 +63,38 @@ TEST(OracleDates, ArithmeticAndFunctions) {
       {"select next_day(sysdate, 'FOO') from dual", "ORA-01846: not a valid day of the week"},
       {"select extract(week from sysdate) from dual", "ORA-00907: missing right parenthesis"},
   });
+}
+
+// Minutes the host's clock is ahead of UTC now.
+std::int64_t host_utc_offset_minutes() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_gmtoff / 60;
+}
+
+// SYSDATE is the database host's clock; CURRENT_DATE, CURRENT_TIMESTAMP and LOCALTIMESTAMP the
+// session's time zone (ALTER SESSION SET TIME_ZONE).
+TEST(OracleDates, SessionTimeZone) {
+  auto driver = make_sandbox();
+  auto c = driver->connect_as_owner();
+  const char* minutes_ahead = "select round((current_date - sysdate) * 1440) from dual";
+  struct Zone {
+    const char* setting;
+    std::int64_t offset_minutes;
+  };
+  for (const Zone& zone : {Zone{"'-03:00'", -180}, Zone{"'+05:30'", 330}, Zone{"'+00:00'", 0}}) {
+    SCOPED_TRACE(zone.setting);
+    run(*c, std::string("alter session set time_zone = ") + zone.setting);
+    EXPECT_EQ(scalar(*c, minutes_ahead), num(zone.offset_minutes - host_utc_offset_minutes()));
+  }
+  EXPECT_EQ(scalar(*c, "select round((localtimestamp - current_timestamp) * 1440) from dual"), num(0));
+  run(*c, "alter session set time_zone = local");
+  EXPECT_EQ(scalar(*c, minutes_ahead), num(0));
+  for (const char* clock : {"systimestamp", "current_timestamp", "localtimestamp"}) {
+    SCOPED_TRACE(clock);
+    EXPECT_TRUE(std::holds_alternative<db::DateTime>(scalar(*c, std::string("select ") + clock + " from dual")));
+  }
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ TEST(OracleFunctions, CommonFunctions) {
       {"regexp_replace('a1b2c3', '[0-9]', '#', 1, 2)", text("a1b#c3")},
       {"regexp_instr('500 Oracle Parkway, Redwood Shores, CA', '[^ ]+', 1, 6)", num(37)},
       {"regexp_count('123123123123', '123', 2, 'i')", num(3)},
+      // NULLIF, CAST, and the numeric functions SQLite shares with Oracle
+      {"nullif(1, 1)", null},
+      {"cast('12.5' as number) * 2", num(25)},
+      {"abs(-1) || sign(-2) || ceil(1.2) || floor(1.8) || power(2, 10) || sqrt(16)", text("1-12110244")},
   });
   struct Count {
     const char* where;
@@ -72,6 +76,15 @@ TEST(OracleFunctions, CommonFunctions) {
       {"select no_such_function(1) from dual", "ORA-00904: \"NO_SUCH_FUNCTION\": invalid identifier"},
       {"select regexp_substr('a') from dual", "ORA-00909: invalid number of arguments"},
       {"select 1 from dual connect by level < 3", "ORA-00900: invalid SQL statement (CONNECT BY is not supported)"},
+      {"merge into norda_ven.produto p using dual on (p.sequencial_produto = 1) when matched then update set grupo = 2",
+       "ORA-00900: invalid SQL statement"},
+      {"select sys_guid() from dual", "ORA-00904: \"SYS_GUID\": invalid identifier"},
+      // operators of the engine underneath that Oracle does not have
+      {"select 5 % 3 from dual", "ORA-00911: invalid character"},
+      {"select 6 & 3 from dual", "ORA-00911: invalid character"},
+      {"select count(*) from dual where 'a' glob 'a'", "ORA-00920: invalid relational operator"},
+      {"select count(*) from dual where 1 is 1", "ORA-00908: missing NULL keyword"},
+      {"select count(*) from dual where 1 is not 2", "ORA-00908: missing NULL keyword"},
   });
 }
 

@@ -19,6 +19,7 @@ TEST(OracleNumbers, DecimalResults) {
   expect_values(*c, {
       // arithmetic operators on NUMBER
       {"0.1 + 0.2", 0.3},
+      {"to_char(0.1 + 0.2)", text(".3")},
       {"1.15 * 100", num(115)},
       {"3.3 - 1.1", 2.2},
       {"9007199254740993 + 1", num(9007199254740994)},  // whole numbers stay exact past a double's 53 bits
@@ -27,12 +28,23 @@ TEST(OracleNumbers, DecimalResults) {
       {"round(1.005, 2)", 1.01},
       {"round(-2.5)", num(-3)},
       {"round(1234.5678, -2)", num(1200)},
+      {"round(15.193, 1)", 15.2},
+      {"round(15.193, -1)", num(20)},
+      {"round(-1.005, 2)", -1.01},
+      {"trunc(15.79, 1)", 15.7},
+      {"trunc(15.79, -1)", num(10)},
+      {"trunc(1.15, 1)", 1.1},
+      {"trunc(-0.29, 1)", -0.2},
       {"trunc(0.29, 2)", 0.29},
       {"trunc(-1.99)", num(-1)},
       {"mod(11, 4)", num(3)},
       {"mod(-11, 4)", num(-3)},
       {"mod(0.3, 0.1)", num(0)},
       {"mod(5.5, 2)", 1.5},
+      {"mod(11, -4)", num(3)},
+      {"mod(-11, -4)", num(-3)},
+      {"mod(11, 0)", num(11)},
+      {"mod(1.1, 0.2)", 0.1},
       // TO_CHAR (number) and TO_NUMBER with format models and NLS_NUMERIC_CHARACTERS
       {"to_char(1234.5, '9G999D99', 'NLS_NUMERIC_CHARACTERS = '',.''')", text(" 1.234,50")},
       {"to_number('1.234,56', '9G999D99', 'NLS_NUMERIC_CHARACTERS = '',.''')", 1234.56},
@@ -48,6 +60,10 @@ TEST(OracleNumbers, DecimalResults) {
       // SUM, AVG
       {"select sum(quantidade) from norda_mat.conta_corrente_estoque", 0.6},
       {"select avg(quantidade) from norda_mat.conta_corrente_estoque where id < 3", 0.15},
+      {"select avg(valor_total) from norda_mat.conta_corrente_estoque", 20.2},
+      {"select avg(id) from norda_mat.conta_corrente_estoque", num(2)},
+      {"select avg(nullif(id, 2)) from norda_mat.conta_corrente_estoque", num(2)},  // NULLs left out
+      {"select avg(quantidade) * 3 from norda_mat.conta_corrente_estoque", 0.6},
       {"select sum(valor_total) from norda_mat.conta_corrente_estoque", 60.6},
       {"select sum(id) from norda_mat.conta_corrente_estoque", num(6)},
       {"select sum(id) from norda_mat.conta_corrente_estoque where id > 9", null},
