@@ -346,6 +346,36 @@ TEST(ErpSchema, TestsSeedTheirOwnDataAfterTheSchema) {
   EXPECT_EQ(integer_of(scalar(*owner, "select sequencial_pedido from norda_ven.pedido")), 1000);
 }
 
+// Quantities, prices, totals and weights that the services write with fractions are declared with
+// room for them (NUMBER, or NUMBER(p,s) with decimals), so that rounding to the column's scale
+// never changes what a service wrote; ids and codes stay whole numbers.
+TEST_F(ErpDatabase, ColumnsTheServicesFillWithFractionsKeepThem) {
+  struct Column {
+    const char* table;
+    const char* column;
+    int least_decimals;  // -1: a whole number
+  };
+  const Column columns[] = {
+      {"norda_mat.conta_corrente_estoque", "quantidade", 3},  {"norda_mat.conta_corrente_estoque", "valor_unitario", 4},
+      {"norda_mat.conta_corrente_estoque", "valor_total", 2}, {"norda_ven.item_pedido", "quantidade", 3},
+      {"norda_ven.item_pedido", "valor_unitario", 4},         {"norda_ven.item_pedido", "quantidade_peso", 3},
+      {"norda_ven.pedido", "valor", 2},                       {"norda_pec.pesagem_gado", "peso_liquido", 3},
+      {"norda_pec.carcaca_pesagem", "peso1", 3},              {"norda_pec.pesagem_desossa", "peso", 3},
+      {"norda_mat.conta_corrente_estoque", "codigo_material", -1}, {"norda_ven.item_pedido", "sequencial_pedido", -1},
+  };
+  for (const auto& k : columns) {
+    SCOPED_TRACE(std::string(k.table) + "." + k.column);
+    auto statement = c().prepare(std::string("select ") + k.column + " from " + k.table + " where 1 = 0");
+    statement->execute();
+    ASSERT_EQ(statement->columns().size(), 1u);
+    const db::ColumnInfo& info = statement->columns()[0];
+    EXPECT_EQ(info.type, db::ColumnType::Decimal);
+    bool unconstrained = info.precision == 0;
+    if (k.least_decimals < 0) EXPECT_TRUE(!unconstrained && info.scale == 0);
+    else EXPECT_TRUE(unconstrained || info.scale >= k.least_decimals) << "NUMBER(" << info.precision << "," << info.scale << ")";
+  }
+}
+
 // What a new user of the demo sandbox tries first, each answered as Oracle answers it.
 TEST_F(ErpDatabase, DemoSandboxAnswersAsOracleDoes) {
   auto& c = *connection_;
