@@ -9,12 +9,15 @@
 #include <string>
 
 #include "common/sandbox_server.h"
+#include "common/service_answers.h"
 #include "fake_postal_code_service.h"
 #include "json/value.h"
 
 namespace varonte::commercial::testing {
 
 using common::testing::HttpResult;
+using common::testing::message_of;
+using common::testing::id_of;
 using common::testing::SandboxDatabases;
 using common::testing::SandboxServer;
 
@@ -37,18 +40,6 @@ class ComercialApiTest : public ::testing::Test {
   HttpResult call(const std::string& method, const std::string& path, const std::string& body = "") {
     return server_.call(method, path, body, "comercial", "comercial");
   }
-  // The answer's "message" (escapes decoded), or the whole body when it has none.
-  static std::string message_of(const HttpResult& result) {
-    json::Value answer = json::parse(result.body);
-    const json::Value* message = answer.find("message");
-    return message ? message->as_string() : result.body;
-  }
-  // The id of a successful write answer; empty when the write failed.
-  static std::string id_of(const HttpResult& result) {
-    const json::Value answer = json::parse(result.body);
-    const json::Value* id = answer.find("id_integracao ");
-    return id ? id->as_string() : "";
-  }
   // The "id_integracao" of a failure answer.
   static std::string failure_id_of(const HttpResult& result) {
     const json::Value answer = json::parse(result.body);
@@ -59,7 +50,7 @@ class ComercialApiTest : public ::testing::Test {
   // Rows of a query run by the database's owner, as JSON text ("null" without rows).
   static std::string rows(const std::string& sql) { return sandbox().rows(sql); }
   static double count(const std::string& table, const std::string& condition = "1 = 1") {
-    return json::parse(rows("select count(*) n from " + table + " where " + condition)).items()[0].find("n")->as_double();
+    return sandbox().count(table, condition);
   }
 
   FakePostalCodeService postal_service_;

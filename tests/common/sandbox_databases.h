@@ -56,6 +56,13 @@ class SandboxDatabases {
     query.open();
     return json::write(AsJSONArray(query));
   }
+  // COUNT(*) of a table under a condition.
+  double count(const std::string& table, const std::string& condition = "1 = 1") const {
+    db::Connector owner(driver_->connect_as_owner());
+    db::Query query(owner, {.sql = {"select count(*) from " + table + " where " + condition}});
+    query.open();
+    return query.field(std::size_t{0}).as_float();
+  }
 
  private:
   std::string alias_;

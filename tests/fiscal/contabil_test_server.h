@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "common/sandbox_server.h"
+#include "common/service_answers.h"
 #include "json/value.h"
 
 namespace varonte::fiscal::testing {
 
 using common::testing::HttpResult;
+using common::testing::message_of;
+using common::testing::id_of;
 using common::testing::SandboxDatabases;
 using common::testing::SandboxServer;
 
@@ -28,21 +31,11 @@ class ContabilApiTest : public ::testing::Test {
   HttpResult call(const std::string& method, const std::string& path, const std::string& body = "") {
     return server_.call(method, path, body, "contabil", "contabil");
   }
-  static std::string message_of(const HttpResult& result) {
-    json::Value answer = json::parse(result.body);
-    const json::Value* message = answer.find("message");
-    return message ? message->as_string() : result.body;
-  }
-  static std::string id_of(const HttpResult& result) {
-    json::Value answer = json::parse(result.body);
-    const json::Value* id = answer.find("id_integracao ");
-    return id ? id->as_string() : "";
-  }
   static std::string rows(const std::string& sql) { return sandbox().rows(sql); }
   // The rows as a JSON value, to compare with an expected JSON text whatever its escapes.
   static json::Value rows_value(const std::string& sql) { return json::parse(rows(sql)); }
   static double count(const std::string& table, const std::string& condition = "1 = 1") {
-    return json::parse(rows("select count(*) n from " + table + " where " + condition)).items()[0].find("n")->as_double();
+    return sandbox().count(table, condition);
   }
   // Row counts of the given tables, to show that a failed call wrote nothing.
   static std::string counts(const std::vector<std::string>& tables) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/sandbox_server.h"
+#include "common/service_answers.h"
 #ifdef VARONTE_THROUGH_ORACLE
 #include "sandbox_backend.h"
 #endif
@@ -17,6 +18,8 @@
 namespace varonte::inventory::testing {
 
 using common::testing::HttpResult;
+using common::testing::message_of;
+using common::testing::id_of;
 using common::testing::SandboxDatabases;
 using common::testing::SandboxServer;
 
@@ -37,27 +40,12 @@ class EstoqueApiTest : public ::testing::Test {
   HttpResult call(const std::string& method, const std::string& path, const std::string& body = "") {
     return server_.call(method, path, body, "Estoque", "estoque");
   }
-  // The answer's "message" (escapes decoded), or the whole body when it has none.
-  static std::string message_of(const HttpResult& result) {
-    json::Value answer = json::parse(result.body);
-    const json::Value* message = answer.find("message");
-    return message ? message->as_string() : result.body;
-  }
-  // The id of a successful write answer, also inside a "datasnap" {"result":[...]}; empty when
-  // the write failed.
-  static std::string id_of(const HttpResult& result) {
-    json::Value answer = json::parse(result.body);
-    if (const json::Value* envelope = answer.find("result"); envelope && envelope->is_array() && !envelope->items().empty())
-      answer = envelope->items()[0];
-    const json::Value* id = answer.find("id_integracao ");
-    return id ? id->as_string() : "";
-  }
 
   // Rows of a query run by the database's owner, as JSON text ("null" without rows).
   static std::string rows(const std::string& sql) { return sandbox().rows(sql); }
   // COUNT(*) of a table under a condition, as a number.
   static double count(const std::string& table, const std::string& condition = "1 = 1") {
-    return json::parse(rows("select count(*) n from " + table + " where " + condition)).items()[0].find("n")->as_double();
+    return sandbox().count(table, condition);
   }
 
   SandboxServer server_{sandbox()};

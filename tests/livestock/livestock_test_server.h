@@ -44,7 +44,7 @@ class LivestockApiTest : public ::testing::Test {
   // Rows of a query run by the database's owner, as JSON text ("null" without rows).
   static std::string rows(const std::string& sql) { return sandbox().rows(sql); }
   static double count(const std::string& table, const std::string& condition = "1 = 1") {
-    return json::parse(rows("select count(*) n from " + table + " where " + condition)).items()[0].find("n")->as_double();
+    return sandbox().count(table, condition);
   }
   // The row counts of every table the service writes, to show that a failed call left them as
   // they were.
