@@ -69,8 +69,8 @@ Nodes call(const char* function, Nodes left, const Nodes& right) {
 constexpr std::array<std::string_view, 19> kNumericFunctions = {
     "ORA_MUL", "ORA_DIV", "COUNT", "SUM",  "AVG",   "LENGTH", "INSTR",          "TO_NUMBER",   "MOD", "ABS",
     "FLOOR",   "CEIL",    "SIGN",  "POWER", "SQRT", "ORA_EXTRACT", "MONTHS_BETWEEN", "ORA_LENGTH", "ORA_FIT_NUMBER"};
-// Functions whose result is numeric when one of their arguments is, and a date when the argument
-// that gives their type is one.
+// Functions whose result has the type of the argument that gives it (NVL's first, NVL2's second,
+// DECODE's third), or else, but for DECODE and NVL2, is numeric when one of their arguments is.
 constexpr std::array<std::string_view, 11> kPassingFunctions = {"NVL",   "NVL2",  "COALESCE", "DECODE", "GREATEST", "LEAST",
                                                                 "ROUND", "TRUNC", "MIN",      "MAX",    "ABS"};
 constexpr std::array<std::string_view, 7> kDateFunctions = {"ORA_SYSDATE", "ORA_CURRENT_DATE", "TO_DATE", "ADD_MONTHS",
@@ -80,9 +80,6 @@ template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
-
-// What an operand is known to be whatever the data.
-enum class Kind { Unknown, Number, Date };
 
 // The argument whose type a passing function's result takes: NVL2's second, DECODE's third.
 std::size_t typing_argument(const std::string& function) {
@@ -100,7 +97,7 @@ bool text_or_bind(const Nodes& operand) {
 
 class Rewriter {
  public:
-  explicit Rewriter(const DateColumnTest& date_column) : date_column_(date_column) {}
+  explicit Rewriter(const ColumnTypes& column_type) : column_type_(column_type) {}
 
   Nodes rewrite(const Nodes& nodes) {
     Nodes out;
@@ -228,46 +225,51 @@ class Rewriter {
     else if (text_or_bind(left)) convert_text(left, kind_of(right));
   }
 
-  static void convert_text(Nodes& text, Kind kind) {
-    if (kind == Kind::Number) text = {word_node("TO_NUMBER"), group_node(text)};
-    if (kind == Kind::Date) text = {word_node("TO_DATE"), group_node(text)};
+  static void convert_text(Nodes& text, KnownType kind) {
+    if (kind == KnownType::Number) text = {word_node("TO_NUMBER"), group_node(text)};
+    if (kind == KnownType::Date) text = {word_node("TO_DATE"), group_node(text)};
   }
 
-  Kind kind_of(const Nodes& operand) const {
+  KnownType kind_of(const Nodes& operand) const {
     std::size_t k = 0;
     while (k < operand.size() && (operand[k].is_symbol("-") || operand[k].is_symbol("+"))) ++k;
-    if (k == operand.size()) return Kind::Unknown;
+    if (k == operand.size()) return KnownType::Unknown;
     const Node& head = operand[k];
     if (k + 1 == operand.size()) {
-      if (head.is_kind(TokenKind::Number)) return Kind::Number;
+      if (head.is_kind(TokenKind::Number)) return KnownType::Number;
       if (head.group) {
         bool query = !head.children.empty() && head.children[0].is_word("SELECT");
-        return query ? Kind::Unknown : kind_of(head.children);
+        return query ? KnownType::Unknown : kind_of(head.children);
       }
     }
     if (k == 0 && (operand.size() == 1 || (operand.size() == 3 && operand[1].is_symbol(".")))) {
-      if (head.is_name() && operand.back().is_name()) return date_column_(operand) ? Kind::Date : Kind::Unknown;
+      if (head.is_name() && operand.back().is_name()) return column_type_(operand);
     }
-    if (k + 2 != operand.size() || !head.is_kind(TokenKind::Word) || !operand[k + 1].group) return Kind::Unknown;
+    if (k + 2 != operand.size() || !head.is_kind(TokenKind::Word) || !operand[k + 1].group) return KnownType::Unknown;
     std::string name = head.token.upper();
     auto arguments = split_at_symbol(operand[k + 1].children, ",");
-    auto argument = [&](std::size_t n) { return n < arguments.size() ? kind_of(arguments[n]) : Kind::Unknown; };
-    if (name == "ORA_ADD") return argument(0) == Kind::Date || argument(1) == Kind::Date ? Kind::Date : Kind::Number;
-    if (name == "ORA_SUB") return argument(0) == Kind::Date && argument(1) != Kind::Date ? Kind::Date : Kind::Number;
-    if (listed(kNumericFunctions, name)) return Kind::Number;
-    if (listed(kDateFunctions, name)) return Kind::Date;
-    if (!listed(kPassingFunctions, name)) return Kind::Unknown;
-    if (argument(typing_argument(name)) == Kind::Date) return Kind::Date;
+    auto argument = [&](std::size_t n) { return n < arguments.size() ? kind_of(arguments[n]) : KnownType::Unknown; };
+    if (name == "ORA_ADD" || name == "ORA_SUB") {
+      KnownType left = argument(0), right = argument(1);
+      bool date = name == "ORA_ADD" ? left == KnownType::Date || right == KnownType::Date
+                                    : left == KnownType::Date && right != KnownType::Date;
+      return date ? KnownType::Date : KnownType::Number;
+    }
+    if (listed(kNumericFunctions, name)) return KnownType::Number;
+    if (listed(kDateFunctions, name)) return KnownType::Date;
+    if (!listed(kPassingFunctions, name)) return KnownType::Unknown;
+    KnownType typing = argument(typing_argument(name));
+    if (typing != KnownType::Unknown || name == "DECODE" || name == "NVL2") return typing;
     for (std::size_t n = 0; n < arguments.size(); ++n)
-      if (argument(n) == Kind::Number) return Kind::Number;
-    return Kind::Unknown;
+      if (argument(n) == KnownType::Number) return KnownType::Number;
+    return KnownType::Unknown;
   }
 
-  const DateColumnTest& date_column_;
+  const ColumnTypes& column_type_;
 };
 
 }  // namespace
 
-Nodes oracle_operators(const Nodes& nodes, const DateColumnTest& date_column) { return Rewriter(date_column).rewrite(nodes); }
+Nodes oracle_operators(const Nodes& nodes, const ColumnTypes& column_type) { return Rewriter(column_type).rewrite(nodes); }
 
 }  // namespace varonte::sandbox

@@ -8,7 +8,6 @@
 #include "db/driver.h"
 #include "db/names.h"
 #include "sandbox/column_rules.h"
-#include "sandbox/operators.h"
 #include "sandbox/oracle_text.h"
 #include "sandbox/outer_join.h"
 #include "sandbox/result_set.h"
@@ -173,17 +172,23 @@ class Translator::ScopeGuard {
   std::vector<std::vector<NamedTable>>& scopes_;
 };
 
-bool Translator::names_date_column(const Nodes& operand) const {
+KnownType Translator::column_type(const Nodes& operand) const {
   std::string column = operand.back().name();
   std::string qualifier = operand.size() == 3 ? operand[0].name() : std::string();
   for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
     for (const auto& named : *scope) {
       if (!qualifier.empty() && named.alias != qualifier) continue;
-      if (const ColumnDef* def = named.table->column(column))
-        return column_info_of_type(column, def->type).type == db::ColumnType::DateTime;
+      const ColumnDef* def = named.table->column(column);
+      if (!def) continue;
+      switch (column_info_of_type(column, def->type).type) {
+        case db::ColumnType::DateTime: return KnownType::Date;
+        case db::ColumnType::Decimal:
+        case db::ColumnType::Float: return KnownType::Number;
+        default: return KnownType::Unknown;
+      }
     }
   }
-  return false;
+  return KnownType::Unknown;
 }
 
 std::string Translator::bind_marker(const std::string& name) {
@@ -759,7 +764,7 @@ Nodes Translator::expression(const Nodes& nodes) {
     }
     out.push_back(n);
   }
-  return oracle_operators(concatenations(out), [this](const Nodes& operand) { return names_date_column(operand); });
+  return oracle_operators(concatenations(out), [this](const Nodes& operand) { return column_type(operand); });
 }
 
 // DATE 'YYYY-MM-DD': the date as the sandbox keeps it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sandbox/catalog.h"
+#include "sandbox/operators.h"
 #include "sandbox/packages.h"
 #include "sandbox/sql_tree.h"
 
@@ -64,7 +65,7 @@ class Translator {
   Nodes extract_call(const Nodes& inside);
   Nodes listagg_call(const Nodes& nodes, std::size_t& i);
   const TableDef& resolve_table(const Nodes& chain);
-  bool names_date_column(const Nodes& operand) const;
+  KnownType column_type(const Nodes& operand) const;
   std::string sequence_name(const std::vector<std::string>& parts) const;
   std::string bind_marker(const std::string& name);
 

@@ -41,6 +41,9 @@ TEST(OracleConversions, TextMeetsNumber) {
       {"codigo_empresa = '2'", {}, 1},
       {"codigo_empresa = :codigo", {{"codigo", text("2")}}, 1},
       {"1 = '1.0'", {}, 2},
+      {"codigo_empresa in ('1', :codigo)", {{"codigo", text("2")}}, 2},
+      {"codigo_empresa between '2' and :codigo", {{"codigo", text("9")}}, 1},
+      {"decode(codigo_empresa, 1, 'um', 'outro') = 'um'", {}, 1},
   };
   for (const auto& k : counts) {
     SCOPED_TRACE(k.where);
@@ -49,6 +52,7 @@ TEST(OracleConversions, TextMeetsNumber) {
   expect_errors(*c, {
       {"select count(*) from dual where 1 = 'abc'", "ORA-01722: invalid number"},
       {"select count(*) from norda_fis.empresa where nvl(codigo_empresa, 0) = 'x'", "ORA-01722: invalid number"},
+      {"select count(*) from norda_fis.empresa e where e.codigo_empresa = 'x'", "ORA-01722: invalid number"},
       {"select 'a' + 1 from dual", "ORA-01722: invalid number"},
       {"select 7 / 0 from dual", "ORA-01476: divisor is equal to zero"},
   });
