@@ -99,6 +99,13 @@ measure() {
   echo "${rows[-1]}"
 }
 
+# An unmeasured second of GetDate at that many connections, so that the server has opened its
+# database connections for them before the measured runs (a cold start shows in the first
+# run's p99 otherwise).
+warm_up() {
+  wrk -t 1 -c "$1" -d 1s -s "$here/rest_session.lua" "$base" -- "$session" /api/rest/TVaronte/GetDate >/dev/null
+}
+
 sql() { (cd "$work" && "$program" sql --config "$work/config.ini" --database BENCH "$1"); }
 number_of() { sed -n "s/.*\"$1\":\\([0-9]*\\).*/\\1/p"; }
 
@@ -139,6 +146,7 @@ printf "%-24s %5s %9s %8s %8s %8s %9s %6s %7s %6s %6s\n" workload conns "req/s" 
 for connections in "${connection_counts[@]}"; do
   measure nginx "$connections" "$(pgrep -P "$nginx_pid" | head -1)" "http://127.0.0.1:$nginx_port" \
     rest_session.lua - /answer.json
+  warm_up "$connections"
   measure SetEmpresa "$connections" "$pid" "$base" rest_session.lua "$session" /api/rest/TVaronte/SetEmpresa/01
   measure GetDate "$connections" "$pid" "$base" rest_session.lua "$session" /api/rest/TVaronte/GetDate
   measure "GET MovimentoEstoque/1" "$connections" "$pid" "$base" rest_session.lua "$session" \
@@ -150,7 +158,7 @@ for connections in "${connection_counts[@]}"; do
 done
 
 echo
-echo "wrk 1 thread, keep-alive, ${seconds} s per run; busy: the server's busy answers (500) during the run;"
+echo "wrk 1 thread, keep-alive, ${seconds} s per run after one unmeasured second of GetDate; busy: the server's busy answers (500) during the run;"
 echo "RSS: peak resident memory of the process so far; /nginx: requests/s over nginx's at the same connections."
 printf "%-24s %5s %9s %8s %8s %8s %9s %6s %7s %6s %6s\n" workload conns "req/s" "p50 ms" "p99 ms" "max ms" \
   non-2xx busy "sock.err" "RSS MB" "/nginx"
