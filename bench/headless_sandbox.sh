@@ -2,8 +2,8 @@
 # ERP definition and demo data in a temporary folder ($work, removed on exit with the server).
 # Set `build` (the build tree) before sourcing.
 #
-#   headless_config PORT [SEED_FILE...]  $work/config.ini: [Server] on PORT with the alias BENCH,
-#                                        seeded with the definition, the demo data and SEED_FILEs
+#   headless_config PORT [DATA_FILE...]  $work/config.ini: [Server] on PORT with the alias BENCH,
+#                                        made from the definition, the demo data and DATA_FILEs
 #   start_headless PORT                  starts the program on that file and waits for it ($pid)
 #   free_port FROM                       prints the first port from FROM on that nothing listens on
 #   wait_for_answer PORT PATH            waits up to 30 s for an HTTP answer there (status 1 if none)
@@ -19,9 +19,9 @@ also_stop=""
 trap 'kill $also_stop $pid 2>/dev/null || true; [ -z "$pid" ] || wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 headless_config() {
-  local port="$1" seeds="$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql" seed
+  local port="$1" data_files="$build/bin/sandbox/erp_schema.sql,$build/bin/sandbox/demo_data.sql" file
   shift
-  for seed in "$@"; do seeds="$seeds,$seed"; done
+  for file in "$@"; do data_files="$data_files,$file"; done
   cat >"$work/config.ini" <<INI
 [Server]
 Database=BENCH
@@ -30,7 +30,7 @@ Port=$port
 [BENCH]
 Driver=sandbox
 DataFile=bench.db
-Seed=$seeds
+Seed=$data_files
 INI
 }
 
