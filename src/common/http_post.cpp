@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "common/blocking_wait.h"
+
 namespace varonte {
 namespace {
 
@@ -62,7 +64,10 @@ HttpPostAnswer http_post(const HttpPostRequest& request) {
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keep_body);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
 
-  const CURLcode result = curl_easy_perform(handle);
+  const CURLcode result = [&] {
+    const BlockingWait waiting;
+    return curl_easy_perform(handle);
+  }();
   if (result != CURLE_OK) throw std::runtime_error(error_text[0] ? error_text : curl_easy_strerror(result));
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer.status);
   return answer;

@@ -160,7 +160,7 @@ void Connection::dispatch() {
     return write_response();
   }
   phase_ = Phase::handling;
-  asio::post(counted_ ? *shared.workers : *shared.outside_limit_workers, [self = shared_from_this()]() mutable {
+  (counted_ ? *shared.workers : *shared.outside_limit_workers).post([self = shared_from_this()]() mutable {
     self->run_handler();
     self->send_what_fits();
     const auto executor = self->executor_;

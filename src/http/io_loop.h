@@ -11,9 +11,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "http/server.h"
+#include "http/worker_pool.h"
 
 namespace boost::asio::ssl {
 class context;
@@ -30,8 +30,8 @@ struct RunShared {
       : handler(handler), options(options) {}
   const Handler& handler;
   const ServerOptions& options;
-  std::optional<boost::asio::thread_pool> workers;
-  std::optional<boost::asio::thread_pool> outside_limit_workers;  // when options.outside_limit is set
+  std::optional<WorkerPool> workers;
+  std::optional<WorkerPool> outside_limit_workers;  // when options.outside_limit is set
   std::atomic<std::size_t> in_progress{0};
 };
 

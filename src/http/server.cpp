@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <boost/asio/ip/address.hpp>
@@ -69,8 +70,13 @@ class Runtime {
   void start() {
     const auto& options = shared_.options;
     const std::size_t workers = options.worker_threads ? options.worker_threads : options.max_in_progress;
-    shared_.workers.emplace(std::max<std::size_t>(1, workers));
-    if (options.outside_limit) shared_.outside_limit_workers.emplace(std::max<std::size_t>(1, options.outside_limit_threads));
+    const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t running_limit = options.running_limit ? options.running_limit : cores;
+    shared_.workers.emplace(workers, running_limit, options.long_run);
+    if (options.outside_limit) {
+      const std::size_t threads = options.outside_limit_threads;
+      shared_.outside_limit_workers.emplace(threads, threads, options.long_run);
+    }
     for (auto& listener : listeners_) accept_next(*listener);
     for (auto& loop : loops_) loop->start_thread();
   }

@@ -15,7 +15,8 @@
 namespace varonte::http {
 
 // Called on the server's worker threads, for up to max_in_progress requests at the same time;
-// it may block (database work). An exception it throws is answered with status 500.
+// it may block (database work), best inside a BlockingWait (common/blocking_wait.h) so that
+// another request runs meanwhile. An exception it throws is answered with status 500.
 using Handler = std::function<Response(const Request&)>;
 
 // Looks at each whole request on the I/O thread before it takes a request slot: an answer it
@@ -28,6 +29,11 @@ struct ServerOptions {
   // Threads that run handlers (blocking work allowed); 0: one per request allowed in progress,
   // so that every request in progress may block at the same time.
   std::size_t worker_threads = 0;
+  // Of those, how many run at the same time while none waits on something outside itself
+  // (see common/blocking_wait.h); 0: as many as the machine has cores. A handler that runs
+  // longer than long_run gives its turn to the next request and goes on beside it.
+  std::size_t running_limit = 0;
+  std::chrono::milliseconds long_run{10};
   std::size_t max_in_progress = 32;        // requests beyond this get the "busy" 500 answer
   std::size_t io_threads = 1;              // threads that read requests and write answers
   std::size_t max_header_bytes = 16 * 1024;  // request line and headers

@@ -5,6 +5,7 @@
 #include <future>
 #include <string>
 
+#include "common/blocking_wait.h"
 #include "common/message_error.h"
 
 namespace varonte::rest {
@@ -41,7 +42,11 @@ bool LoginChecks::run(std::function<bool()> check) {
     waiting_.push_back(task);
   }
   wake_.notify_one();
-  if (verdict.wait_for(timeout_) != std::future_status::ready) {
+  const bool answered = [&] {
+    const BlockingWait waiting;
+    return verdict.wait_for(timeout_) == std::future_status::ready;
+  }();
+  if (!answered) {
     task->abandoned = true;
     {
       std::lock_guard lock(mutex_);  // a check that has not started leaves the queue at once

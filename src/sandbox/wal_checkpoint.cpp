@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "common/blocking_wait.h"
+
 namespace varonte::sandbox {
 namespace {
 
@@ -23,6 +25,7 @@ void checkpoint_after_commits(sqlite3* db) { sqlite3_wal_hook(db, note_log_pages
 void checkpoint_when_due(sqlite3* db) {
   if (log_pages < kCheckpointPages) return;
   log_pages = 0;
+  const BlockingWait writing_to_disk;
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/blocking_wait.h"
+
 namespace varonte::sandbox {
 
 bool WriteGate::enter(std::chrono::milliseconds timeout) {
@@ -12,6 +14,7 @@ bool WriteGate::enter(std::chrono::milliseconds timeout) {
   }
   Waiter me;
   waiting_.push_back(&me);
+  const BlockingWait waiting;
   if (me.turn.wait_for(lock, timeout, [&] { return me.admitted; })) return true;
   waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me));
   return false;

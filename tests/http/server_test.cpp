@@ -2,10 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gate.h"
 #include "test_client.h"
 
 namespace varonte::http {
@@ -22,37 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Answer;
+using testing::Gate;
 using testing::get_request;
 using testing::TestClient;
 
 constexpr std::string_view kBusyText =
     "Maximum number of concurrent connections exceeded.  Please try again later";
-
-// Holds handlers until opened, and tells how many are waiting.
-class Gate {
- public:
-  void pass() {
-    std::unique_lock lock(mutex_);
-    ++arrived_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_; });
-  }
-  bool wait_for_arrivals(int count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return arrived_ >= count; });
-  }
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int arrived_ = 0;
-  bool open_ = false;
-};
 
 Response echo(const Request& request) {
   Response response;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/blocking_wait.h"
 #include "db/driver.h"
 
 namespace varonte::db::oracle {
@@ -58,6 +59,7 @@ OciSession::OciSession(std::shared_ptr<const OciEnvironment> environment, const 
   if (oci.HandleAlloc(env, reinterpret_cast<void**>(&error_), OCI_HTYPE_ERROR, 0, nullptr) != OCI_SUCCESS)
     throw DatabaseError("Oracle client: cannot allocate an error handle");
   try {
+    const BlockingWait logging_in;
     check(oci.HandleAlloc(env, reinterpret_cast<void**>(&server_), OCI_HTYPE_SERVER, 0, nullptr));
     check(oci.HandleAlloc(env, reinterpret_cast<void**>(&service_), OCI_HTYPE_SVCCTX, 0, nullptr));
     check(oci.HandleAlloc(env, reinterpret_cast<void**>(&session_), OCI_HTYPE_SESSION, 0, nullptr));
@@ -114,8 +116,14 @@ void OciSession::check(sword status, bool no_data_allowed) {
   throw DatabaseError(text, code);
 }
 
-void OciSession::commit() { check(api().TransCommit(service_, error_, OCI_DEFAULT)); }
+void OciSession::commit() {
+  const BlockingWait round_trip;
+  check(api().TransCommit(service_, error_, OCI_DEFAULT));
+}
 
-void OciSession::rollback() { check(api().TransRollback(service_, error_, OCI_DEFAULT)); }
+void OciSession::rollback() {
+  const BlockingWait round_trip;
+  check(api().TransRollback(service_, error_, OCI_DEFAULT));
+}
 
 }  // namespace varonte::db::oracle

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/blocking_wait.h"
 #include "db/names.h"
 #include "db/oracle/oracle_formats.h"
 #include "db/sql_text.h"
@@ -152,8 +153,11 @@ void OracleStatement::execute() {
     session_.check(oci.AttrSet(statement_, OCI_HTYPE_STMT, &prefetch, sizeof prefetch, OCI_ATTR_PREFETCH_ROWS,
                                session_.error()));
   }
-  session_.check(oci.StmtExecute(session_.service(), statement_, session_.error(), query_ ? 0 : 1, 0, nullptr, nullptr,
-                                 mode));
+  {
+    const BlockingWait round_trip;
+    session_.check(oci.StmtExecute(session_.service(), statement_, session_.error(), query_ ? 0 : 1, 0, nullptr,
+                                   nullptr, mode));
+  }
   if (query_) {
     describe_and_define();
     return;
@@ -232,7 +236,10 @@ void OracleStatement::describe_and_define() {
 bool OracleStatement::fetch_more() {
   if (exhausted_) return false;
   const OciApi& oci = session_.api();
-  sword status = oci.StmtFetch2(statement_, session_.error(), batch_rows_, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+  sword status = [&] {
+    const BlockingWait round_trip;
+    return oci.StmtFetch2(statement_, session_.error(), batch_rows_, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+  }();
   session_.check(status, true);
   ub4 rows = 0;
   session_.check(oci.AttrGet(statement_, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROWS_FETCHED, session_.error()));

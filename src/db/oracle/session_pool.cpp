@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/blocking_wait.h"
 #include "db/driver.h"
 #include "db/names.h"
 
@@ -69,7 +70,11 @@ SessionPool::Lease SessionPool::checkout(const std::string& user, const std::str
         free_.pop_back();
         break;
       }
-      if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && open_ >= size_ && free_.empty())
+      const bool timed_out = [&] {
+        const BlockingWait waiting;
+        return changed_.wait_until(lock, deadline) == std::cv_status::timeout;
+      }();
+      if (timed_out && open_ >= size_ && free_.empty())
         throw DatabaseError("Oracle session pool of " + alias_ + " is exhausted: all " + std::to_string(size_) +
                             " sessions are in use");
     }
