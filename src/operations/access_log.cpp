@@ -58,6 +58,12 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
+// How often queued lines are written; a full batch is written at once.
+constexpr std::chrono::milliseconds kWriteInterval{20};
+constexpr std::size_t kBatchLines = 4096;
+// Past this many unwritten lines (a disk slower than the requests), requests wait for the writer.
+constexpr std::size_t kMostQueuedLines = 64 * 1024;
+
 double milliseconds(std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 }  // namespace
@@ -113,15 +119,67 @@ AccessLog::AccessLog(const AccessLogSettings& settings) : format_(settings.forma
   }
   logger_ = std::make_shared<spdlog::logger>("access", std::move(sink));
   logger_->set_pattern("%v");
-  logger_->flush_on(spdlog::level::info);  // whole lines reach the file at once, for tail -f and tests
+  writer_ = std::thread([this] { write_queued_lines(); });
 }
 
-AccessLog::~AccessLog() = default;
+AccessLog::~AccessLog() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_writer_.notify_one();
+  writer_.join();
+}
 
 void AccessLog::write(const AccessRecord& record) noexcept {
   try {
-    logger_->info(access_line(record, format_));
+    std::string line = access_line(record, format_);
+    std::unique_lock lock(mutex_);
+    if (queued_.size() >= kMostQueuedLines) written_.wait(lock, [this] { return queued_.size() < kMostQueuedLines; });
+    queued_.push_back(std::move(line));
+    ++lines_queued_;
+    if (queued_.size() == kBatchLines) wake_writer_.notify_one();
   } catch (...) {
+  }
+}
+
+void AccessLog::flush() {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t target = lines_queued_;
+  flush_asked_ = true;
+  wake_writer_.notify_one();
+  written_.wait(lock, [&] { return lines_written_ >= target; });
+}
+
+// Each batch is flushed as a whole, so that whole lines reach the file together (tail -f).
+void AccessLog::write_queued_lines() {
+  std::vector<std::string> batch;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_writer_.wait_for(lock, kWriteInterval,
+                          [this] { return stopping_ || flush_asked_ || queued_.size() >= kBatchLines; });
+    batch.swap(queued_);
+    const std::uint64_t batch_end = lines_queued_;
+    const bool last = stopping_;
+    flush_asked_ = false;
+    lock.unlock();
+    for (const std::string& line : batch) {
+      try {
+        logger_->info(line);
+      } catch (...) {
+      }
+    }
+    if (!batch.empty()) {
+      try {
+        logger_->flush();
+      } catch (...) {
+      }
+    }
+    batch.clear();
+    lock.lock();
+    lines_written_ = batch_end;
+    written_.notify_all();
+    if (last) return;
   }
 }
 

@@ -3,11 +3,18 @@
 // class and method (or the path of a page, file or operations route), status, body bytes,
 // duration and user name. Method arguments, query strings, the Authorization header, passwords
 // and session identifiers are never written: a record has no field that could hold them.
-// Written through spdlog to a file with size-based rotation, or to standard error.
+// Written through spdlog to a file with size-based rotation, or to standard error. Requests only
+// queue their line; a thread of the log's own writes the queued lines every few milliseconds, so
+// that no request waits for the disk or for another request's line.
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace spdlog {
 class logger;
@@ -53,16 +60,31 @@ class AccessLog {
  public:
   // Opens the destination (creating the file's folder); throws spdlog's error when it cannot.
   explicit AccessLog(const AccessLogSettings& settings);
+  // Writes what is still queued.
   ~AccessLog();
   AccessLog(const AccessLog&) = delete;
   AccessLog& operator=(const AccessLog&) = delete;
 
-  // Thread-safe; a failing write is dropped rather than failing the request.
+  // Thread-safe; queues the record's line. A line that cannot be written is dropped rather than
+  // failing the request.
   void write(const AccessRecord& record) noexcept;
+  // Returns once every line queued before the call is written.
+  void flush();
 
  private:
+  void write_queued_lines();
+
   AccessLogFormat format_;
   std::shared_ptr<spdlog::logger> logger_;
+  std::mutex mutex_;
+  std::condition_variable wake_writer_;
+  std::condition_variable written_;
+  std::vector<std::string> queued_;
+  std::uint64_t lines_queued_ = 0;
+  std::uint64_t lines_written_ = 0;
+  bool flush_asked_ = false;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace varonte::operations

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <regex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "common/ini_file.h"
 #include "json/value.h"
@@ -79,6 +81,26 @@ TEST(AccessLogLine, TextQuotesWhatCouldBreakTheLine) {
       << line;
 }
 
+TEST(AccessLogWriter, LinesQueuedFromManyThreadsAreAllWrittenByTheEnd) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "varonte-access-log-writer";
+  std::filesystem::remove_all(dir);
+  AccessLogSettings settings;
+  settings.destination = (dir / "access.log").string();
+  {
+    AccessLog log(settings);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&log, t] {
+        for (int i = 0; i < 2500; ++i) log.write({.client = "10.0.0." + std::to_string(t), .verb = "GET", .status = 200});
+      });
+    for (auto& thread : threads) thread.join();
+  }  // the log ends with lines still queued
+  const std::vector<std::string> lines = lines_of(dir / "access.log");
+  EXPECT_EQ(lines.size(), 10000u);
+  for (const std::string& line : lines) EXPECT_NE(line.find(" verb=\"GET\" "), std::string::npos) << line;
+  std::filesystem::remove_all(dir);
+}
+
 class AccessLogOverHttp : public SandboxSuite {
  protected:
   std::filesystem::path log_file() const { return server.dir().path() / "logs" / "access.log"; }
@@ -88,7 +110,14 @@ class AccessLogOverHttp : public SandboxSuite {
     settings.format = format;
     settings.max_size_bytes = max_size;
     settings.max_files = 2;
-    server.container().set_access_log(std::make_unique<AccessLog>(settings));
+    auto log = std::make_unique<AccessLog>(settings);
+    log_ = log.get();
+    server.container().set_access_log(std::move(log));
+  }
+  // The log's lines once those of the requests answered so far are written.
+  std::vector<std::string> logged_lines() const {
+    log_->flush();
+    return lines_of(log_file());
   }
   // A login whose password travels in the URL and in the Authorization header, a call in its
   // session, a refused login, a page and a health check.
@@ -113,12 +142,13 @@ class AccessLogOverHttp : public SandboxSuite {
   }
 
   SandboxServer server{*sandbox_};
+  AccessLog* log_ = nullptr;  // owned by the server's container
 };
 
 TEST_F(AccessLogOverHttp, JsonLinesOnePerRequestWithoutSecrets) {
   use_log(AccessLogFormat::Json);
   const std::string session = run_requests();
-  const std::vector<std::string> lines = lines_of(log_file());
+  const std::vector<std::string> lines = logged_lines();
   ASSERT_EQ(lines.size(), 5u);
   std::vector<json::Value> records;
   for (const std::string& line : lines) {
@@ -148,7 +178,7 @@ TEST_F(AccessLogOverHttp, TextLinesAreWellFormed) {
   const std::string session = run_requests();
   // A path that is none of the server's own is not written: it could hold anything.
   EXPECT_EQ(http({.url = server.url("/api/restx/TVaronte/LoginVaronte/frame/segredo")}).status, 302);
-  const std::vector<std::string> lines = lines_of(log_file());
+  const std::vector<std::string> lines = logged_lines();
   ASSERT_EQ(lines.size(), 6u);
   const std::regex shape(R"(\S+Z client=\S+ verb="[A-Z]+" (class="\w+" method="\w+"|path="[^"]*") status=\d{3} )"
                          R"(bytes=\d+ duration_ms=\d+\.\d{3} user="[^"]*")");
@@ -162,6 +192,7 @@ TEST_F(AccessLogOverHttp, TextLinesAreWellFormed) {
 TEST_F(AccessLogOverHttp, RotatesBySize) {
   use_log(AccessLogFormat::Text, 1000);
   for (int i = 0; i < 12; ++i) http({.url = server.url("/health/live")});
+  log_->flush();
   EXPECT_TRUE(std::filesystem::exists(server.dir().path() / "logs" / "access.1.log"));
   EXPECT_LE(std::filesystem::file_size(log_file()), 1000u);
 }
