@@ -99,11 +99,14 @@ measure() {
   echo "${rows[-1]}"
 }
 
-# An unmeasured second of GetDate at that many connections, so that the server has opened its
-# database connections for them before the measured runs (a cold start shows in the first
-# run's p99 otherwise).
+# An unmeasured second of GetDate and one of PUT at that many connections, so that the server
+# has opened the database connections they need before the measured runs (a cold start shows in
+# the first run's p99 otherwise). Writers waiting for their turn each hold a connection, so PUT
+# opens more of them than reads do.
 warm_up() {
   wrk -t 1 -c "$1" -d 1s -s "$here/rest_session.lua" "$base" -- "$session" /api/rest/TVaronte/GetDate >/dev/null
+  wrk -t 1 -c "$1" -d 1s -s "$here/unique_writes.lua" "$base" -- "$session" PUT \
+    /api/rest/TEstoqueAPI/MovimentoEstoque "W$1-" "$movement" >/dev/null
 }
 
 sql() { (cd "$work" && "$program" sql --config "$work/config.ini" --database BENCH "$1"); }
@@ -158,7 +161,7 @@ for connections in "${connection_counts[@]}"; do
 done
 
 echo
-echo "wrk 1 thread, keep-alive, ${seconds} s per run after one unmeasured second of GetDate; busy: the server's busy answers (500) during the run;"
+echo "wrk 1 thread, keep-alive, ${seconds} s per run after one unmeasured second each of GetDate and PUT; busy: the server's busy answers (500) during the run;"
 echo "RSS: peak resident memory of the process so far; /nginx: requests/s over nginx's at the same connections."
 printf "%-24s %5s %9s %8s %8s %8s %9s %6s %7s %6s %6s\n" workload conns "req/s" "p50 ms" "p99 ms" "max ms" \
   non-2xx busy "sock.err" "RSS MB" "/nginx"
