@@ -161,7 +161,7 @@ void SandboxConnection::finish_writing(bool commit) {
   }
   core_->write_gate().leave();
   if (failure) throw oracle_error(*failure, *core_->catalog(), nullptr);
-  if (commit) checkpoint_when_due(db);
+  if (commit) checkpoint_when_due(db, core_->wal_emptier(), core_->path());
 }
 
 template <typename Work>

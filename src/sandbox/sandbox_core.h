@@ -1,8 +1,9 @@
 #pragma once
 // What the connections of one sandbox driver share: the data file and its pool of open SQLite
 // handles (each with its prepared statements), the catalog, the translations of statement
-// texts, the verified logins, the statement journal and the gate its writers pass one at a
-// time. Thread-safe.
+// texts, the verified logins, the statement journal, the gate its writers pass one at a time and
+// the thread that empties its write-ahead log. Thread-safe.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "sandbox/sql_functions.h"
 #include "sandbox/sqlite_handle.h"
 #include "sandbox/translator.h"
+#include "sandbox/wal_checkpoint.h"
 #include "sandbox/write_gate.h"
 
 namespace varonte::sandbox {
@@ -48,6 +50,7 @@ class SandboxCore {
   Journal& journal() { return journal_; }
   VerifiedLogins& logins() { return logins_; }
   WriteGate& write_gate() { return write_gate_; }
+  WalEmptier& wal_emptier() { return wal_emptier_; }
   const std::string& path() const { return path_; }
 
   std::unique_ptr<SandboxHandle> acquire();
@@ -76,6 +79,7 @@ class SandboxCore {
   Journal journal_;
   VerifiedLogins logins_;
   WriteGate write_gate_;
+  WalEmptier wal_emptier_{write_gate_, std::chrono::milliseconds(settings_.busy_timeout_ms)};
 
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<SandboxHandle>> pool_;

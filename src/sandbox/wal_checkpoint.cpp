@@ -2,12 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <utility>
+
 #include "common/blocking_wait.h"
+#include "sandbox/sqlite_handle.h"
+#include "sandbox/write_gate.h"
 
 namespace varonte::sandbox {
 namespace {
 
 constexpr int kCheckpointPages = 1000;  // SQLite's own threshold
+constexpr int kEmptyingPages = 10000;   // some 40 MB
+// How long emptying waits for readers of older pages while writers wait for the gate; past it,
+// the log is emptied another time.
+constexpr int kReaderWaitMs = 100;
 
 // Pages in the log after this thread's last commit; the commit and the checkpoint that follows it
 // run on the same thread.
@@ -22,11 +31,68 @@ int note_log_pages(void*, sqlite3*, const char*, int pages) {
 
 void checkpoint_after_commits(sqlite3* db) { sqlite3_wal_hook(db, note_log_pages, nullptr); }
 
-void checkpoint_when_due(sqlite3* db) {
-  if (log_pages < kCheckpointPages) return;
-  log_pages = 0;
+void checkpoint_when_due(sqlite3* db, WalEmptier& emptier, const std::string& path) {
+  const int pages = std::exchange(log_pages, 0);
+  if (pages < kCheckpointPages) return;
+  if (pages >= kEmptyingPages) emptier.request(path);
   const BlockingWait writing_to_disk;
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+WalEmptier::WalEmptier(WriteGate& gate, std::chrono::milliseconds busy_timeout)
+    : gate_(gate), busy_timeout_(busy_timeout), thread_([this] { run(); }) {}
+
+WalEmptier::~WalEmptier() { stop(); }
+
+void WalEmptier::request(const std::string& path) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    due_path_ = path;
+  }
+  wake_.notify_one();
+}
+
+void WalEmptier::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void WalEmptier::run() {
+  std::unique_ptr<SqliteHandle> handle;
+  std::string handle_path;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !due_path_.empty(); });
+    if (stopping_) return;
+    const std::string path = std::exchange(due_path_, {});
+    lock.unlock();
+    try {
+      if (!handle || handle_path != path) {
+        handle.reset();
+        handle = std::make_unique<SqliteHandle>(path, false, kReaderWaitMs);
+        handle->exec("PRAGMA schema_version");  // a first read opens the write-ahead log
+        handle_path = path;
+      }
+      empty(handle->db());
+    } catch (const SqliteError&) {
+      handle.reset();  // the file is gone or unreadable: the next request opens it again
+    }
+    lock.lock();
+  }
+}
+
+// Copies what it can first, so that the writers wait only while the rest is copied and the
+// readers of older pages finish; the next writer then starts the log from its beginning.
+void WalEmptier::empty(sqlite3* db) {
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (!gate_.enter(busy_timeout_)) return;
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  gate_.leave();
 }
 
 }  // namespace varonte::sandbox

@@ -1,16 +1,53 @@
 #pragma once
 // Checkpoints of the sandbox's write-ahead log outside the write gate. SQLite copies the log into
-// the data file inside the commit that makes it long, while that writer still holds the gate
-// and every other writer waits; the sandbox's handles copy it after the writer has passed the
-// gate on instead.
+// the data file inside the commit that makes it long, while that writer still holds the gate and
+// every other writer waits; the sandbox's handles copy it after the writer has passed the gate on
+// instead. Such a copy never starts the log afresh while readers come and go without a pause, so
+// a log that has grown much longer is emptied by a thread of the sandbox's own, which takes the
+// write gate and waits for the readers of older pages.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
 struct sqlite3;
 
 namespace varonte::sandbox {
 
+class WriteGate;
+
+class WalEmptier {
+ public:
+  // Waits up to busy_timeout for the gate.
+  WalEmptier(WriteGate& gate, std::chrono::milliseconds busy_timeout);
+  ~WalEmptier();
+  WalEmptier(const WalEmptier&) = delete;
+  WalEmptier& operator=(const WalEmptier&) = delete;
+
+  // Empties the log of the data file at `path` soon, on the emptier's thread.
+  void request(const std::string& path);
+  // Ends the thread (and its handle on the data file); later requests are ignored.
+  void stop();
+
+ private:
+  void run();
+  void empty(sqlite3* db);
+
+  WriteGate& gate_;
+  const std::chrono::milliseconds busy_timeout_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string due_path_;  // empty: nothing to do
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 // Replaces SQLite's own checkpoints on a handle: its commits note the log's length.
 void checkpoint_after_commits(sqlite3* db);
 // After a commit on this thread made the log long: copies into the data file what no reader
-// still needs, without waiting for anyone (another checkpoint running makes this one give way).
-void checkpoint_when_due(sqlite3* db);
+// still needs, without waiting for anyone (another checkpoint running makes this one give way);
+// asks the emptier to empty a much longer log.
+void checkpoint_when_due(sqlite3* db, WalEmptier& emptier, const std::string& path);
 
 }  // namespace varonte::sandbox

@@ -1,0 +1,78 @@
+// The sandbox's write-ahead log emptier: it empties the log on a thread of its own, once it holds
+// the write gate, and passes the gate on.
+#include "sandbox/wal_checkpoint.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "sandbox/sqlite_handle.h"
+#include "sandbox/write_gate.h"
+
+namespace varonte::sandbox {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// A data file in WAL mode whose log holds some hundred pages that SQLite never checkpoints itself.
+class WalEmptierTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    writer_.emplace(path(), true, 1000);
+    writer_->exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x BLOB)");
+    for (int i = 0; i < 100; ++i) writer_->exec("INSERT INTO t VALUES (zeroblob(4000))");
+  }
+  void TearDown() override {
+    writer_.reset();
+    fs::remove_all(dir_);
+  }
+  std::string path() const { return (dir_ / "data.db").string(); }
+  // The pages in the log after one more row.
+  int frames_after_a_write() {
+    int frames = 0;
+    sqlite3_wal_hook(
+        writer_->db(),
+        [](void* frames, sqlite3*, const char*, int pages) {
+          *static_cast<int*>(frames) = pages;
+          return SQLITE_OK;
+        },
+        &frames);
+    writer_->exec("INSERT INTO t VALUES (1)");
+    return frames;
+  }
+  // Waits up to 10 s for the condition.
+  template <typename Condition>
+  static bool eventually(Condition condition) {
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(5ms))
+      if (condition()) return true;
+    return false;
+  }
+
+  fs::path dir_ = fs::temp_directory_path() / "varonte-wal-checkpoint-test";
+  std::optional<SqliteHandle> writer_;
+  WriteGate gate_;
+};
+
+TEST_F(WalEmptierTest, EmptiesTheLogOnceTheWriterHoldingTheGateHasPassedItOn) {
+  ASSERT_GT(frames_after_a_write(), 100);
+  WalEmptier emptier(gate_, 10s);
+  ASSERT_TRUE(gate_.enter(1s));
+  emptier.request(path());
+  EXPECT_TRUE(eventually([&] { return gate_.waiting() == 1; }));  // the emptier waits its turn
+  gate_.leave();
+  EXPECT_TRUE(eventually([&] { return gate_.waiting() == 0; }));
+  ASSERT_TRUE(gate_.enter(1s));  // the emptier has passed the gate on
+  gate_.leave();
+  EXPECT_LT(frames_after_a_write(), 10);  // the log started afresh
+}
+
+}  // namespace
+}  // namespace varonte::sandbox
