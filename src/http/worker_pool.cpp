@@ -24,7 +24,6 @@ struct WorkerPool::Worker final : WaitObserver {
   std::condition_variable wake;  // this worker's own, waited on while it is idle
   bool woken = false;
   bool has_turn = false;
-  bool busy = false;
   Clock::time_point turn_started;
 };
 
@@ -83,7 +82,6 @@ void WorkerPool::serve(Worker& worker) {
     std::function<void()> job = std::move(queue_.front());
     queue_.pop_front();
     take_turn(worker);
-    worker.busy = true;
     lock.unlock();
     try {
       job();
@@ -92,7 +90,6 @@ void WorkerPool::serve(Worker& worker) {
     }
     job = nullptr;
     lock.lock();
-    worker.busy = false;
     // This worker takes the next request itself, if one may start: no other needs waking.
     if (std::exchange(worker.has_turn, false)) --running_;
   }
@@ -127,7 +124,7 @@ void WorkerPool::watch_long_runs() {
     if (watcher_.wait_for(lock, interval, [this] { return stopping_; })) return;
     const auto now = Clock::now();
     for (auto& worker : workers_)
-      if (worker->busy && worker->has_turn && now - worker->turn_started >= long_run_) give_up_turn(*worker);
+      if (worker->has_turn && now - worker->turn_started >= long_run_) give_up_turn(*worker);
   }
 }
 

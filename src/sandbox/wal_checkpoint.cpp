@@ -34,7 +34,7 @@ void checkpoint_after_commits(sqlite3* db) { sqlite3_wal_hook(db, note_log_pages
 void checkpoint_when_due(sqlite3* db, WalEmptier& emptier, const std::string& path) {
   const int pages = std::exchange(log_pages, 0);
   if (pages < kCheckpointPages) return;
-  if (pages >= kEmptyingPages) emptier.request(path);
+  if (pages >= kEmptyingPages) return emptier.request(path);  // it copies what it can first
   const BlockingWait writing_to_disk;
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }

@@ -47,7 +47,7 @@ class WalEmptier {
 void checkpoint_after_commits(sqlite3* db);
 // After a commit on this thread made the log long: copies into the data file what no reader
 // still needs, without waiting for anyone (another checkpoint running makes this one give way);
-// asks the emptier to empty a much longer log.
+// a much longer log goes to the emptier instead.
 void checkpoint_when_due(sqlite3* db, WalEmptier& emptier, const std::string& path);
 
 }  // namespace varonte::sandbox
