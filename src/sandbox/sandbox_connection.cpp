@@ -117,9 +117,9 @@ void SandboxConnection::fail_sqlite() const {
 
 void SandboxConnection::begin() {
   if (in_transaction_) fail("ORA-01453: SET TRANSACTION must be first statement of transaction", 1453);
-  // The transaction holds the write gate from its start, so that what it reads before its first
-  // write is not changed by another writer before it commits.
-  start_writing();
+  // As on Oracle, each statement reads what was committed when it started, and the transaction
+  // takes the write gate at its first write (then holds it to its end), so that other writers
+  // meanwhile only wait while it writes.
   in_transaction_ = true;
 }
 
@@ -161,7 +161,7 @@ void SandboxConnection::finish_writing(bool commit) {
   }
   core_->write_gate().leave();
   if (failure) throw oracle_error(*failure, *core_->catalog(), nullptr);
-  if (commit) checkpoint_when_due(db, core_->wal_emptier(), core_->path());
+  if (commit) core_->wal_checkpoints().after_commit(db, core_->path());
 }
 
 template <typename Work>
@@ -240,9 +240,10 @@ ResultSet SandboxConnection::run_translated(const Translation& t, const Binds& b
     }
     return out;
   };
-  // Drawing a sequence value writes. Package functions called inside SQL only read, as Oracle
-  // requires of them (ORA-14551), so a query that calls them takes no write lock.
-  if (t.writes() || t.draws_sequence) {
+  // Drawing a sequence value writes. Package functions called inside SQL only read outside a
+  // transaction, as Oracle requires of them (ORA-14551), so such a query takes no write lock;
+  // inside a transaction the sandbox lets them write, so the query writes from its start.
+  if (t.writes() || t.draws_sequence || (t.calls_session && in_transaction_)) {
     return atomically([&] {
       start_writing();
       return work();

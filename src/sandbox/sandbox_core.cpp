@@ -35,7 +35,7 @@ SandboxCore::SandboxCore(SandboxSettings settings, const Packages& packages)
 }
 
 SandboxCore::~SandboxCore() {
-  wal_emptier_.stop();
+  wal_checkpoints_.stop();
   close_pool();
   if (!temporary_dir_.empty()) {
     std::error_code ignored;

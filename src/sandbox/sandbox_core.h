@@ -50,7 +50,7 @@ class SandboxCore {
   Journal& journal() { return journal_; }
   VerifiedLogins& logins() { return logins_; }
   WriteGate& write_gate() { return write_gate_; }
-  WalEmptier& wal_emptier() { return wal_emptier_; }
+  WalCheckpoints& wal_checkpoints() { return wal_checkpoints_; }
   const std::string& path() const { return path_; }
 
   std::unique_ptr<SandboxHandle> acquire();
@@ -79,7 +79,7 @@ class SandboxCore {
   Journal journal_;
   VerifiedLogins logins_;
   WriteGate write_gate_;
-  WalEmptier wal_emptier_{write_gate_, std::chrono::milliseconds(settings_.busy_timeout_ms)};
+  WalCheckpoints wal_checkpoints_{write_gate_, std::chrono::milliseconds(settings_.busy_timeout_ms)};
 
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<SandboxHandle>> pool_;

@@ -12,7 +12,7 @@
 namespace varonte::sandbox {
 namespace {
 
-constexpr int kCheckpointPages = 1000;  // SQLite's own threshold
+constexpr int kCheckpointPages = 1000;  // SQLite's own threshold, as growth since the last copy
 constexpr int kEmptyingPages = 10000;   // some 40 MB
 // How long emptying waits for readers of older pages while writers wait for the gate; past it,
 // the log is emptied another time.
@@ -31,12 +31,19 @@ int note_log_pages(void*, sqlite3*, const char*, int pages) {
 
 void checkpoint_after_commits(sqlite3* db) { sqlite3_wal_hook(db, note_log_pages, nullptr); }
 
-void checkpoint_when_due(sqlite3* db, WalEmptier& emptier, const std::string& path) {
+void WalCheckpoints::after_commit(sqlite3* db, const std::string& path) {
   const int pages = std::exchange(log_pages, 0);
-  if (pages < kCheckpointPages) return;
-  if (pages >= kEmptyingPages) return emptier.request(path);  // it copies what it can first
+  if (pages >= kEmptyingPages) return emptier_.request(path);  // it copies what it can first
+  if (!copy_due(pages)) return;
   const BlockingWait writing_to_disk;
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+bool WalCheckpoints::copy_due(int pages) {
+  int copied_at = copied_at_.load(std::memory_order_relaxed);
+  // A log shorter than at the last copy has started afresh since.
+  if (pages < copied_at && copied_at_.compare_exchange_strong(copied_at, 0)) copied_at = 0;
+  return pages - copied_at >= kCheckpointPages && copied_at_.compare_exchange_strong(copied_at, pages);
 }
 
 WalEmptier::WalEmptier(WriteGate& gate, std::chrono::milliseconds busy_timeout)

@@ -5,6 +5,7 @@
 // instead. Such a copy never starts the log afresh while readers come and go without a pause, so
 // a log that has grown much longer is emptied by a thread of the sandbox's own, which takes the
 // write gate and waits for the readers of older pages.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -45,9 +46,24 @@ class WalEmptier {
 
 // Replaces SQLite's own checkpoints on a handle: its commits note the log's length.
 void checkpoint_after_commits(sqlite3* db);
-// After a commit on this thread made the log long: copies into the data file what no reader
-// still needs, without waiting for anyone (another checkpoint running makes this one give way);
-// a much longer log goes to the emptier instead.
-void checkpoint_when_due(sqlite3* db, WalEmptier& emptier, const std::string& path);
+
+// The checkpoints of one data file's handles. A log that readers keep from starting afresh stays
+// long, so a copy is due each time the log has grown by another thousand pages since the last
+// copy, not after every commit that finds it long (each copy syncs the log and the data file).
+class WalCheckpoints {
+ public:
+  WalCheckpoints(WriteGate& gate, std::chrono::milliseconds busy_timeout) : emptier_(gate, busy_timeout) {}
+
+  // After a commit on this thread: copies into the data file what no reader still needs, without
+  // waiting for anyone, when a copy is due; a much longer log goes to the emptier instead.
+  void after_commit(sqlite3* db, const std::string& path);
+  // Whether a log of `pages` pages is due for a copy; claims the copy when it is.
+  bool copy_due(int pages);
+  void stop() { emptier_.stop(); }
+
+ private:
+  std::atomic<int> copied_at_{0};  // the log's length at the last copy
+  WalEmptier emptier_;
+};
 
 }  // namespace varonte::sandbox

@@ -74,8 +74,9 @@ TEST(Concurrency, WriterWaitsForAnotherTransaction) {
 }
 
 // What every request runs after its login (national settings, company context) and reads take no
-// write lock: they run while another session holds its transaction open, and see its last
-// committed state. A writer there waits, and gives up after the busy time-out.
+// write lock, reads in a transaction of their own too: they run while another session holds its
+// transaction open, and see its last committed state. A write there waits, and gives up after the
+// busy time-out; the transaction goes on, and each statement sees what was committed before it.
 TEST(Concurrency, ReadersDoNotWaitForAWriter) {
   auto driver = make_small_erp(erp_packages(), 200);
   auto writer = service_connection(*driver);
@@ -87,6 +88,7 @@ TEST(Concurrency, ReadersDoNotWaitForAWriter) {
                                "select norda.pkg_norda.get_empresa from dual"}) {
     EXPECT_NO_THROW(run(*reader, sql)) << sql;
   }
+  reader->begin();
   EXPECT_EQ(scalar(*reader, "select razao_social from norda_fin.cliente where codigo_cliente = 1"),
             text("Acougue Central"));
   EXPECT_EQ(error_of(*reader, "BEGIN UPDATE norda_fin.cliente SET situacao = 'I' WHERE codigo_cliente = 2; END;"),
@@ -95,6 +97,8 @@ TEST(Concurrency, ReadersDoNotWaitForAWriter) {
   EXPECT_EQ(run(*reader, "BEGIN UPDATE norda_fin.cliente SET situacao = 'I' WHERE codigo_cliente = 2; END;"), 0);
   EXPECT_EQ(scalar(*reader, "select razao_social from norda_fin.cliente where codigo_cliente = 1"), text("pendente"));
   EXPECT_EQ(scalar(*reader, "select situacao from norda_fin.cliente where codigo_cliente = 2"), text("I"));
+  reader->rollback();
+  EXPECT_EQ(scalar(*writer, "select situacao from norda_fin.cliente where codigo_cliente = 2"), text("A"));
 }
 
 // A package function called inside a query that runs outside a transaction must not write, as in

@@ -1,4 +1,5 @@
-// The sandbox's write-ahead log emptier: it empties the log on a thread of its own, once it holds
+// The checkpoints of the sandbox's write-ahead log: a copy each time the log has grown by a
+// thousand pages, and the emptier that starts the log afresh on a thread of its own once it holds
 // the write gate, and passes the gate on.
 #include "sandbox/wal_checkpoint.h"
 
@@ -72,6 +73,16 @@ TEST_F(WalEmptierTest, EmptiesTheLogOnceTheWriterHoldingTheGateHasPassedItOn) {
   ASSERT_TRUE(gate_.enter(1s));  // the emptier has passed the gate on
   gate_.leave();
   EXPECT_LT(frames_after_a_write(), 10);  // the log started afresh
+}
+
+// A log that readers keep long is copied once per thousand pages it grows, not after every commit.
+TEST(WalCheckpointsTest, CopyIsDueEachThousandPagesTheLogGrowsAndAfreshWhenItRestarts) {
+  WriteGate gate;
+  WalCheckpoints checkpoints(gate, 1s);
+  const std::pair<int, bool> commits[] = {{5, false},    {999, false},  {1000, true}, {1001, false},
+                                          {1999, false}, {2100, true},  {2500, false}, {40, false},
+                                          {900, false},  {1040, true},  {1100, false}};
+  for (const auto& [pages, due] : commits) EXPECT_EQ(checkpoints.copy_due(pages), due) << pages << " pages";
 }
 
 }  // namespace
