@@ -152,6 +152,10 @@ void Connection::dispatch() {
     screened_ = true;
     return write_response();
   }
+  if (shared.options.runs_at_once && shared.options.runs_at_once(request_)) {
+    response_ = handled();
+    return write_response();
+  }
   counted_ = !(shared.options.outside_limit && shared.options.outside_limit(request_));
   if (counted_ && shared.in_progress.fetch_add(1, std::memory_order_acq_rel) >= shared.options.max_in_progress) {
     shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
@@ -178,15 +182,18 @@ std::optional<Response> Connection::screened() {
   }
 }
 
+Response Connection::handled() const {
+  try {
+    return loop_.shared().handler(request_);
+  } catch (...) {
+    return handler_failure_response();
+  }
+}
+
 // Runs on a worker thread; the I/O thread leaves request_ and response_ alone meanwhile.
 void Connection::run_handler() {
-  RunShared& shared = loop_.shared();
-  try {
-    response_ = shared.handler(request_);
-  } catch (...) {
-    response_ = handler_failure_response();
-  }
-  if (counted_) shared.in_progress.fetch_sub(1, std::memory_order_acq_rel);
+  response_ = handled();
+  if (counted_) loop_.shared().in_progress.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 // Runs on the worker thread right after the handler, while the I/O thread leaves the socket

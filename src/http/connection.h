@@ -51,6 +51,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void send_continue();
   void dispatch();
   std::optional<Response> screened();
+  Response handled() const;  // the handler's answer, or the failure answer when it throws
   void run_handler();
   void send_what_fits();
   void answer_failure(int status);

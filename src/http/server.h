@@ -47,6 +47,10 @@ struct ServerOptions {
   std::size_t outside_limit_threads = 2;
   // Called with each request refused with the "busy" answer (on an I/O thread; must not block).
   std::function<void(const Request&, const Response&)> on_busy;
+  // Requests for which this answers true (calls that need no database, no login and never wait)
+  // are handled on the I/O thread at once, sparing the hand-over to a worker and back; they are
+  // not counted against max_in_progress. Called on the I/O thread: must be quick.
+  std::function<bool(const Request&)> runs_at_once;
   Screen screen;                           // none: every request goes to the handler
   // A connection whose request the screen answered is read again only after this pause, so
   // that clients refused at once cannot keep the I/O threads busy.

@@ -182,6 +182,19 @@ std::optional<http::Response> RestDispatcher::turn_away(const http::Request& req
   return challenge();
 }
 
+bool RestDispatcher::runs_at_once(const http::Request& request) const {
+  const Verb* verb = find_verb(request.method);
+  if (!verb || request.path.empty() || session_id_of(request).empty()) return false;
+  std::vector<std::string_view> segments = split(std::string_view(request.path).substr(1), '/');
+  if (segments.size() < 4 || !iequals(segments[0], context_) || !iequals(segments[1], "rest") ||
+      segments[2].empty() || segments[3].empty())
+    return false;
+  const ServiceClass* service_class = services_.registry.find(decoded(segments[2]));
+  const ServiceMethod* method =
+      service_class ? service_class->find_method(called_method(*verb, decoded(segments[3]))) : nullptr;
+  return method && method->at_once;
+}
+
 http::Response RestDispatcher::call(const http::Request& request, Session& session, std::string_view rest_path,
                                     CallRecord* record) const {
   const Verb& verb = *find_verb(request.method);

@@ -41,6 +41,9 @@ class RestDispatcher {
   // name is cooling down after refused logins; nothing for any other request. Quick: it runs
   // before the request takes a request slot. record, when given, learns the user name.
   std::optional<http::Response> turn_away(const http::Request& request, CallRecord* record = nullptr) const;
+  // Whether the request calls, in a session it names, a method that runs at once (see
+  // ServiceMethod::at_once). Quick: it runs on the I/O thread for every request.
+  bool runs_at_once(const http::Request& request) const;
 
  private:
   http::Response call(const http::Request& request, Session& session, std::string_view rest_path,

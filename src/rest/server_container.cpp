@@ -43,6 +43,9 @@ http::ServerOptions ServerContainer::server_options() {
   options.screen = [web_module = web_module_.get()](const http::Request& request) {
     return web_module->screen(request);
   };
+  options.runs_at_once = [web_module = web_module_.get()](const http::Request& request) {
+    return web_module->runs_at_once(request);
+  };
   return options;
 }
 

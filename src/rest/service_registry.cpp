@@ -52,11 +52,20 @@ ServiceClassBuilder& ServiceClassBuilder::add(ServiceMethod method) {
   return *this;
 }
 
-ServiceClassBuilder& ServiceClassBuilder::describe(std::string_view method_name, MethodDescription description) {
+ServiceMethod& ServiceClassBuilder::declared(std::string_view method_name) {
   auto found = class_->index_.find(to_lower(method_name));
   if (found == class_->index_.end())
     throw std::out_of_range(class_->name + "." + std::string(method_name) + " is not declared");
-  class_->methods[found->second].description = std::move(description);
+  return class_->methods[found->second];
+}
+
+ServiceClassBuilder& ServiceClassBuilder::describe(std::string_view method_name, MethodDescription description) {
+  declared(method_name).description = std::move(description);
+  return *this;
+}
+
+ServiceClassBuilder& ServiceClassBuilder::at_once(std::string_view method_name) {
+  declared(method_name).at_once = true;
   return *this;
 }
 

@@ -127,6 +127,9 @@ struct ServiceMethod {
   bool returns_value = false;
   MethodFunction function;
   MethodDescription description;
+  // Needs no database and never waits (it only reads or stores session values): a call in a
+  // live session runs on the I/O thread at once, without the hand-over to a worker and back.
+  bool at_once = false;
 };
 
 struct ServiceClass {
@@ -179,11 +182,15 @@ class ServiceClassBuilder {
   // Describes a method declared before (any case) for the API description; throws
   // std::out_of_range for a name that is not declared.
   ServiceClassBuilder& describe(std::string_view method_name, MethodDescription description);
+  // Marks a method declared before (any case) as one that runs at once (see ServiceMethod);
+  // throws std::out_of_range for a name that is not declared.
+  ServiceClassBuilder& at_once(std::string_view method_name);
 
   ServiceClass& service_class() { return *class_; }
 
  private:
   ServiceClassBuilder& add(ServiceMethod method);
+  ServiceMethod& declared(std::string_view method_name);
   ServiceClass* class_;
 };
 

@@ -62,6 +62,7 @@ void add_tvaronte_methods(ServiceClassBuilder builder) {
               })
       .method("SetEmpresa", {Param::string("CodigoEmpresa")},
               [](CallContext& call, const Arguments& args) { call.instance<TVaronte>().SetEmpresa(args.string(0)); })
+      .at_once("SetEmpresa")
       .method("updateNotificacao", {Param::object("mensagem")}, [](CallContext& call, const Arguments& args) {
         return call.instance<TVaronte>().updateNotificacao(args.object(0));
       });

@@ -62,21 +62,29 @@ http::Response WebModule::handle(const http::Request& request) const {
   return response;
 }
 
-std::optional<http::Response> WebModule::screen(const http::Request& request) const {
+const RestDispatcher* WebModule::dispatcher_for(const http::Request& request) const {
   const std::string& path = request.path;
+  if (istarts_with(path, "/datasnap")) return &datasnap_;
+  if (istarts_with(path, "/api/rest/") &&
+      !((request.method == "GET" || request.method == "HEAD") && static_file_path(root_, path)))
+    return &api_;
+  return nullptr;
+}
+
+std::optional<http::Response> WebModule::screen(const http::Request& request) const {
+  const RestDispatcher* dispatcher = dispatcher_for(request);
+  if (!dispatcher) return std::nullopt;
   RouteNote note;
   note.rest_call = true;
-  std::optional<http::Response> answer;
-  if (istarts_with(path, "/datasnap")) {
-    note.path = "/datasnap";
-    answer = datasnap_.turn_away(request, &note.call);
-  } else if (istarts_with(path, "/api/rest/") &&
-             !((request.method == "GET" || request.method == "HEAD") && static_file_path(root_, path))) {
-    note.path = "/api/rest";
-    answer = api_.turn_away(request, &note.call);
-  }
+  note.path = dispatcher == &datasnap_ ? "/datasnap" : "/api/rest";
+  std::optional<http::Response> answer = dispatcher->turn_away(request, &note.call);
   if (answer) observer_.refused_login(request, *answer, note);
   return answer;
+}
+
+bool WebModule::runs_at_once(const http::Request& request) const {
+  const RestDispatcher* dispatcher = dispatcher_for(request);
+  return dispatcher && dispatcher->runs_at_once(request);
 }
 
 http::Response WebModule::route(const http::Request& request, RouteNote& note) const {

@@ -33,9 +33,14 @@ class WebModule {
   // The answer given at once, before the request takes a request slot, to a login refused
   // during a cool-down; nothing for any other request. Quick; thread-safe.
   std::optional<http::Response> screen(const http::Request& request) const;
+  // Whether the request is a REST call that runs at once on the I/O thread (no database, no
+  // login, no wait). Quick; thread-safe.
+  bool runs_at_once(const http::Request& request) const;
 
  private:
   http::Response route(const http::Request& request, RouteNote& note) const;
+  // The REST dispatcher route() gives the request to, if any.
+  const RestDispatcher* dispatcher_for(const http::Request& request) const;
   http::Response page(const char* template_name, const http::Request& request, bool local) const;
   bool serve_file(const http::Request& request, http::Response& response) const;
 

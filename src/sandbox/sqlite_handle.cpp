@@ -9,7 +9,20 @@ namespace {
 constexpr std::size_t kCachedStatements = 200;
 }
 
+namespace {
+
+// Before SQLite's first use in the process: it keeps no memory statistics, which would make every
+// allocation of every connection take one process-wide lock. (Too late once SQLite runs: then it
+// stays as it is.)
+void configure_sqlite_once() {
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
+}
+
+}  // namespace
+
 SqliteHandle::SqliteHandle(const std::string& path, bool create, int busy_timeout_ms) {
+  configure_sqlite_once();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -235,6 +235,36 @@ TEST_F(ServerTest, ScreenAnswersBeforeTheRequestTakesASlotAndPausesTheConnection
   EXPECT_EQ(slow.read_answer().status, 200);
 }
 
+// Calls that need no database run on the I/O thread at once: they are answered while every
+// request slot is taken, and one that throws still gets the failure answer on a usable connection.
+TEST_F(ServerTest, RequestsThatRunAtOnceAreAnsweredWhileEverySlotIsTaken) {
+  Gate gate;
+  handler_ = [&gate](const Request& request) -> Response {
+    if (request.path == "/slow") gate.pass();
+    if (request.path == "/at-once/throw") throw std::runtime_error("session store gone");
+    return echo(request);
+  };
+  ServerOptions options;
+  options.max_in_progress = 1;
+  options.runs_at_once = [](const Request& request) { return request.path.rfind("/at-once", 0) == 0; };
+  start(options);
+  TestClient slow(port());
+  slow.send(get_request("/slow"));
+  ASSERT_TRUE(gate.wait_for_arrivals(1));
+
+  TestClient client(port());
+  EXPECT_EQ(client.request(get_request("/other")).body, kBusyText);
+  Answer quick = client.request(get_request("/at-once?x=1"));
+  EXPECT_EQ(quick.status, 200);
+  EXPECT_EQ(quick.body, expected_echo("GET /at-once x=1"));
+  Answer failed = client.request(get_request("/at-once/throw"));
+  EXPECT_EQ(failed.status, 500);
+  EXPECT_EQ(failed.body, "Internal Server Error");
+  EXPECT_EQ(client.request(get_request("/at-once")).status, 200);
+  gate.open();
+  EXPECT_EQ(slow.read_answer().status, 200);
+}
+
 TEST_F(ServerTest, UnreadableRequestsAreAnsweredThenClosed) {
   ServerOptions options;
   options.max_header_bytes = 1024;

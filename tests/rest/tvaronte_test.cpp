@@ -104,6 +104,40 @@ TEST_F(TVaronteService, SetEmpresaStoresTheCompanyInTheSession) {
   EXPECT_EQ(in_session("GET", "/datasnap/rest/TVaronte/SetEmpresa/08").body, R"({"result":[]})");
 }
 
+// SetEmpresa in a session the request names runs on the I/O thread at once; a call that opens a
+// session (a login), another method, another verb or a static file goes to a worker.
+TEST_F(TVaronteService, OnlySetEmpresaInANamedSessionRunsAtOnce) {
+  const auto runs_at_once = server.container().server_options().runs_at_once;
+  ASSERT_TRUE(runs_at_once);
+  struct Case {
+    const char* method;
+    const char* path;
+    std::string query;
+    http::Headers headers;
+    bool at_once;
+  };
+  const std::string sid = "sid=" + session;
+  const Case cases[] = {
+      {"GET", "/api/rest/TVaronte/SetEmpresa/07", sid, {}, true},
+      {"GET", "/datasnap/rest/tvaronte/setempresa/07", "", {{"Pragma", "dssession=" + session}}, true},
+      {"GET", "/api/rest/TVaronte/%53etEmpresa/07", sid, {}, true},
+      {"GET", "/api/rest/TVaronte/SetEmpresa/07", "", {}, false},
+      {"POST", "/api/rest/TVaronte/SetEmpresa/07", sid, {}, false},
+      {"GET", "/api/rest/TVaronte/GetDate", sid, {}, false},
+      {"GET", "/api/rest/TOutra/SetEmpresa/07", sid, {}, false},
+      {"GET", "/api/json/TVaronte/SetEmpresa/07", sid, {}, false},
+      {"GET", "/api/rest/TVaronte/SetEmpresa/x.js", sid, {}, false},
+  };
+  for (const Case& c : cases) {
+    http::Request request;
+    request.method = c.method;
+    request.path = c.path;
+    request.query = c.query;
+    request.headers = c.headers;
+    EXPECT_EQ(runs_at_once(request), c.at_once) << c.method << " " << c.path << "?" << c.query;
+  }
+}
+
 TEST_F(TVaronteService, GetPrintersListsEachPrinterOnItsOwnLine) {
   std::string expected;
   for (const std::string& name : installed_printers()) expected += name + "\r\n";
