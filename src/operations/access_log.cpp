@@ -1,5 +1,6 @@
 #include "operations/access_log.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -63,6 +64,8 @@ constexpr std::chrono::milliseconds kWriteInterval{20};
 constexpr std::size_t kBatchLines = 4096;
 // Past this many unwritten lines (a disk slower than the requests), requests wait for the writer.
 constexpr std::size_t kMostQueuedLines = 64 * 1024;
+// The most bytes of lines the writer hands the log at once.
+constexpr std::size_t kLongestText = 64 * 1024;
 
 double milliseconds(std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
@@ -107,7 +110,8 @@ std::string access_line(const AccessRecord& record, AccessLogFormat format) {
                      milliseconds(record.duration), quoted(record.user));
 }
 
-AccessLog::AccessLog(const AccessLogSettings& settings) : format_(settings.format) {
+AccessLog::AccessLog(const AccessLogSettings& settings)
+    : format_(settings.format), longest_text_(std::min(settings.max_size_bytes, kLongestText)) {
   spdlog::sink_ptr sink;
   if (settings.destination == "-") {
     sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
@@ -151,7 +155,29 @@ void AccessLog::flush() {
   written_.wait(lock, [&] { return lines_written_ >= target; });
 }
 
-// Each batch is flushed as a whole, so that whole lines reach the file together (tail -f).
+// A batch goes to the log as a few texts of whole lines, then is flushed (tail -f sees whole
+// lines): a call of the log per text instead of one per line keeps the writer's turns short, so
+// that it takes the cores from the requests only briefly. No text is longer than a log file may
+// grow (the file is rotated before a text that would not fit), unless it is a single line.
+void AccessLog::write_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  auto write_text = [&] {
+    if (text.empty()) return;
+    text.pop_back();  // the log ends each text with a line end
+    logger_->info(text);
+    text.clear();
+  };
+  try {
+    for (const std::string& line : lines) {
+      if (!text.empty() && text.size() + line.size() + 1 > longest_text_) write_text();
+      text.append(line).push_back('\n');
+    }
+    write_text();
+    logger_->flush();
+  } catch (...) {
+  }
+}
+
 void AccessLog::write_queued_lines() {
   std::vector<std::string> batch;
   std::unique_lock lock(mutex_);
@@ -163,18 +189,7 @@ void AccessLog::write_queued_lines() {
     const bool last = stopping_;
     flush_asked_ = false;
     lock.unlock();
-    for (const std::string& line : batch) {
-      try {
-        logger_->info(line);
-      } catch (...) {
-      }
-    }
-    if (!batch.empty()) {
-      try {
-        logger_->flush();
-      } catch (...) {
-      }
-    }
+    if (!batch.empty()) write_lines(batch);
     batch.clear();
     lock.lock();
     lines_written_ = batch_end;

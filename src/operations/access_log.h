@@ -73,8 +73,10 @@ class AccessLog {
 
  private:
   void write_queued_lines();
+  void write_lines(const std::vector<std::string>& lines);
 
   AccessLogFormat format_;
+  std::size_t longest_text_;
   std::shared_ptr<spdlog::logger> logger_;
   std::mutex mutex_;
   std::condition_variable wake_writer_;
