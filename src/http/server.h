@@ -30,8 +30,9 @@ struct ServerOptions {
   // so that every request in progress may block at the same time.
   std::size_t worker_threads = 0;
   // Of those, how many run at the same time while none waits on something outside itself
-  // (see common/blocking_wait.h); 0: as many as the machine has cores. A handler that runs
-  // longer than long_run gives its turn to the next request and goes on beside it.
+  // (see common/blocking_wait.h); 0: as many as the machine has cores besides the I/O threads
+  // (at least one). A handler that runs longer than long_run gives its turn to the next request
+  // and goes on beside it.
   std::size_t running_limit = 0;
   std::chrono::milliseconds long_run{10};
   std::size_t max_in_progress = 32;        // requests beyond this get the "busy" 500 answer
