@@ -161,7 +161,7 @@ void SandboxConnection::finish_writing(bool commit) {
   }
   core_->write_gate().leave();
   if (failure) throw oracle_error(*failure, *core_->catalog(), nullptr);
-  if (commit) core_->wal_checkpoints().after_commit(db, core_->path());
+  if (commit) core_->wal_checkpoints().after_commit(core_->path());
 }
 
 template <typename Work>

@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "common/blocking_wait.h"
 #include "sandbox/sqlite_handle.h"
 #include "sandbox/write_gate.h"
 
@@ -31,12 +31,10 @@ int note_log_pages(void*, sqlite3*, const char*, int pages) {
 
 void checkpoint_after_commits(sqlite3* db) { sqlite3_wal_hook(db, note_log_pages, nullptr); }
 
-void WalCheckpoints::after_commit(sqlite3* db, const std::string& path) {
+void WalCheckpoints::after_commit(const std::string& path) {
   const int pages = std::exchange(log_pages, 0);
-  if (pages >= kEmptyingPages) return emptier_.request(path);  // it copies what it can first
-  if (!copy_due(pages)) return;
-  const BlockingWait writing_to_disk;
-  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (pages >= kEmptyingPages) return emptier_.empty_soon(path, pages);
+  if (copy_due(pages)) emptier_.copy_soon(path);
 }
 
 bool WalCheckpoints::copy_due(int pages) {
@@ -51,11 +49,18 @@ WalEmptier::WalEmptier(WriteGate& gate, std::chrono::milliseconds busy_timeout)
 
 WalEmptier::~WalEmptier() { stop(); }
 
-void WalEmptier::request(const std::string& path) {
+void WalEmptier::copy_soon(const std::string& path) { request(path, false, 0); }
+
+void WalEmptier::empty_soon(const std::string& path, int log_pages) { request(path, true, log_pages); }
+
+void WalEmptier::request(const std::string& path, bool empty, int log_pages) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
+    if (due_path_ != path) due_empty_ = false;
+    if (empty) due_log_pages_ = due_empty_ ? std::min(due_log_pages_, log_pages) : log_pages;
     due_path_ = path;
+    due_empty_ = due_empty_ || empty;
   }
   wake_.notify_one();
 }
@@ -77,6 +82,8 @@ void WalEmptier::run() {
     wake_.wait(lock, [this] { return stopping_ || !due_path_.empty(); });
     if (stopping_) return;
     const std::string path = std::exchange(due_path_, {});
+    const bool empty = std::exchange(due_empty_, false);
+    const int log_pages = due_log_pages_;
     lock.unlock();
     try {
       if (!handle || handle_path != path) {
@@ -85,7 +92,7 @@ void WalEmptier::run() {
         handle->exec("PRAGMA schema_version");  // a first read opens the write-ahead log
         handle_path = path;
       }
-      empty(handle->db());
+      copy(handle->db(), empty, log_pages);
     } catch (const SqliteError&) {
       handle.reset();  // the file is gone or unreadable: the next request opens it again
     }
@@ -93,11 +100,13 @@ void WalEmptier::run() {
   }
 }
 
-// Copies what it can first, so that the writers wait only while the rest is copied and the
-// readers of older pages finish; the next writer then starts the log from its beginning.
-void WalEmptier::empty(sqlite3* db) {
-  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  if (!gate_.enter(busy_timeout_)) return;
+// Copies what it can without the gate. To empty the log, it then takes the gate, so that the
+// writers wait only while the rest is copied and the readers of older pages finish; the next
+// writer then starts the log from its beginning.
+void WalEmptier::copy(sqlite3* db, bool empty, int log_pages) {
+  int log_length = 0;
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_length, nullptr);
+  if (!empty || log_length < log_pages || !gate_.enter(busy_timeout_)) return;
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
   gate_.leave();
 }

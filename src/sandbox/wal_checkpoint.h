@@ -1,9 +1,10 @@
 #pragma once
-// Checkpoints of the sandbox's write-ahead log outside the write gate. SQLite copies the log into
-// the data file inside the commit that makes it long, while that writer still holds the gate and
-// every other writer waits; the sandbox's handles copy it after the writer has passed the gate on
-// instead. Such a copy never starts the log afresh while readers come and go without a pause, so
-// a log that has grown much longer is emptied by a thread of the sandbox's own, which takes the
+// Checkpoints of the sandbox's write-ahead log, on a thread of the sandbox's own. SQLite copies
+// the log into the data file inside the commit that makes it long, while that writer still holds
+// the write gate and every other writer waits, and the committing request waits for the copy's
+// syncs; instead, the sandbox's commits only note the log's length, and the log thread copies it
+// (without the gate). Such a copy never starts the log afresh while readers come and go without a
+// pause, so a log that has grown much longer is emptied: the log thread copies it, then takes the
 // write gate and waits for the readers of older pages.
 #include <atomic>
 #include <chrono>
@@ -26,20 +27,26 @@ class WalEmptier {
   WalEmptier(const WalEmptier&) = delete;
   WalEmptier& operator=(const WalEmptier&) = delete;
 
-  // Empties the log of the data file at `path` soon, on the emptier's thread.
-  void request(const std::string& path);
+  // Copies the log of the data file at `path` into it soon, on the emptier's thread.
+  void copy_soon(const std::string& path);
+  // Copies it, then starts it afresh, unless it has been started afresh since it had `log_pages`
+  // pages (several commits ask while one emptying runs).
+  void empty_soon(const std::string& path, int log_pages = 0);
   // Ends the thread (and its handle on the data file); later requests are ignored.
   void stop();
 
  private:
+  void request(const std::string& path, bool empty, int log_pages);
   void run();
-  void empty(sqlite3* db);
+  void copy(sqlite3* db, bool empty, int log_pages);
 
   WriteGate& gate_;
   const std::chrono::milliseconds busy_timeout_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::string due_path_;  // empty: nothing to do
+  bool due_empty_ = false;
+  int due_log_pages_ = 0;
   bool stopping_ = false;
   std::thread thread_;
 };
@@ -54,9 +61,9 @@ class WalCheckpoints {
  public:
   WalCheckpoints(WriteGate& gate, std::chrono::milliseconds busy_timeout) : emptier_(gate, busy_timeout) {}
 
-  // After a commit on this thread: copies into the data file what no reader still needs, without
-  // waiting for anyone, when a copy is due; a much longer log goes to the emptier instead.
-  void after_commit(sqlite3* db, const std::string& path);
+  // After a commit on this thread: asks the log thread for a copy when one is due, or for the
+  // emptying of a much longer log.
+  void after_commit(const std::string& path);
   // Whether a log of `pages` pages is due for a copy; claims the copy when it is.
   bool copy_due(int pages);
   void stop() { emptier_.stop(); }

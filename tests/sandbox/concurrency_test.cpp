@@ -144,14 +144,14 @@ TEST(Concurrency, FailedAndAbandonedWritersLetTheNextIn) {
   EXPECT_EQ(scalar(*next, "select razao_social from norda_fin.cliente where codigo_cliente = 2"), text("Mercado Sul"));
 }
 
-// The write-ahead log is copied into the data file once it has grown long (after the writer has
-// let the next one in), so it does not grow with every commit.
-TEST(Concurrency, TheWriteAheadLogStaysShort) {
+// The write-ahead log is copied into the data file as it grows, and started afresh past 10000
+// pages though its writer never pauses (each commit here adds a page or so).
+TEST(Concurrency, TheWriteAheadLogStaysBounded) {
   auto driver = make_small_erp();
   auto c = service_connection(*driver);
-  for (int i = 0; i < 3000; ++i)
+  for (int i = 0; i < 20000; ++i)
     run(*c, "update norda_ven.item_pedido set quantidade = :q where sequencial_item_pedido = 1", {{"q", num(i)}});
-  EXPECT_LT(std::filesystem::file_size(driver->data_file() + "-wal"), 2000u * 4096);
+  EXPECT_LT(std::filesystem::file_size(driver->data_file() + "-wal"), 14000u * 4096);
 }
 
 }  // namespace

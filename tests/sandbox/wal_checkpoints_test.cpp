@@ -66,7 +66,7 @@ TEST_F(WalEmptierTest, EmptiesTheLogOnceTheWriterHoldingTheGateHasPassedItOn) {
   ASSERT_GT(frames_after_a_write(), 100);
   WalEmptier emptier(gate_, 10s);
   ASSERT_TRUE(gate_.enter(1s));
-  emptier.request(path());
+  emptier.empty_soon(path());
   EXPECT_TRUE(eventually([&] { return gate_.waiting() == 1; }));  // the emptier waits its turn
   gate_.leave();
   EXPECT_TRUE(eventually([&] { return gate_.waiting() == 0; }));
