@@ -86,6 +86,15 @@ void SandboxCore::reload_catalog(SqliteHandle& handle) {
 }
 
 void SandboxCore::refresh_catalog(SqliteHandle& handle) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::rep now = Clock::now().time_since_epoch().count();
+  Clock::rep checked_at = schema_checked_at_.load(std::memory_order_relaxed);
+  const Clock::rep interval = std::chrono::duration_cast<Clock::duration>(kSchemaCheckInterval).count();
+  if (catalog()) {
+    if (now - checked_at < interval) return;
+    // One of the connections opened at the same time reads the schema.
+    if (!schema_checked_at_.compare_exchange_strong(checked_at, now, std::memory_order_relaxed)) return;
+  }
   int version = 0;
   {
     auto lease = handle.prepared("PRAGMA schema_version");

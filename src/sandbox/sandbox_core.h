@@ -3,6 +3,7 @@
 // handles (each with its prepared statements), the catalog, the translations of statement
 // texts, the verified logins, the statement journal, the gate its writers pass one at a time and
 // the thread that empties its write-ahead log. Thread-safe.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -60,8 +61,11 @@ class SandboxCore {
   // Reads the catalog again through this handle (after DDL, or when another process changed
   // the schema) and forgets every translation.
   void reload_catalog(SqliteHandle& handle);
-  // Reloads when the data file's schema is newer than the catalog.
+  // Reloads when the data file's schema is newer than the catalog. The schema is read at most
+  // every kSchemaCheckInterval: a connection opened sooner uses the catalog as it is (this
+  // process's own DDL reloads it at once; another process's is seen that much later).
   void refresh_catalog(SqliteHandle& handle);
+  static constexpr std::chrono::milliseconds kSchemaCheckInterval{50};
 
   // The translation of a statement text, made once per text and catalog.
   std::shared_ptr<const Translation> translation(const std::string& sql);
@@ -84,6 +88,7 @@ class SandboxCore {
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<SandboxHandle>> pool_;
 
+  std::atomic<std::chrono::steady_clock::rep> schema_checked_at_{0};  // steady clock ticks
   std::shared_mutex catalog_mutex_;
   std::shared_ptr<const Catalog> catalog_;
   std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;

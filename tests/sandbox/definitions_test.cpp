@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "erp_fixture.h"
 #include "sandbox/definition_file.h"
+#include "sandbox/sandbox_core.h"
 
 namespace varonte::sandbox::testing {
 namespace {
@@ -151,11 +153,12 @@ TEST(DefinitionFiles, NewObjectsAreSeenByStatementsTranslatedBefore) {
   EXPECT_EQ(error_of(*c, count), "ORA-00942: table or view does not exist");
   run(*c, "create table norda_pec.lote (id number)");
   EXPECT_EQ(scalar(*c, count), num(0));
-  // A table created through another driver on the same file (another process) is seen from the
-  // next connection on.
+  // A table created through another driver on the same file (another process) is seen by the
+  // connections opened once the schema check interval has passed.
   SandboxDriver second(SandboxDriver::settings_from(settings), test_packages());
   run(*second.connect_as_owner(), "create table norda.lote (id number)");
   run(*second.connect_as_owner(), "insert into norda.lote values (1)");
+  std::this_thread::sleep_for(SandboxCore::kSchemaCheckInterval);
   EXPECT_EQ(scalar(*first.connect_as_owner(), count), num(1));  // NORDA's table comes first
 }
 
