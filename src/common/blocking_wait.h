@@ -1,8 +1,8 @@
 #pragma once
 // Marks a stretch in which the calling thread waits for something outside itself: a lock that
 // another request holds, a login check, a remote database or web service. The server's worker
-// pool runs only a few requests at once (as many as the machine has cores); while one of them
-// waits, the pool lets another run in its place.
+// pool runs only a few requests at once (about as many as the machine has cores); while one of
+// them waits, the pool lets another run in its place.
 
 namespace varonte {
 

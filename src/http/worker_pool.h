@@ -1,9 +1,10 @@
 #pragma once
 // The threads that run request handlers. A handler may block (database work, a remote service),
 // so there is a thread for every request allowed in progress; but only `running_limit` of them
-// (as many as the machine has cores) run at the same time. The others wait in arrival order,
-// so that a request runs to its end instead of sharing the cores with dozens of others, and
-// handing a request over rarely has to wake a sleeping thread.
+// (the server gives as many as the machine has cores besides its I/O threads) run at the same
+// time. The others wait in arrival order, so that a request runs to its end instead of sharing
+// the cores with dozens of others, and handing a request over rarely has to wake a sleeping
+// thread.
 //
 // A handler gives its turn to the next request while it waits on something outside itself
 // (a `BlockingWait`), and also once it has run longer than `long_run`, so that a long report
