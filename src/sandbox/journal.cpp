@@ -30,6 +30,7 @@ std::string without_secrets(std::string_view sql) {
 }
 
 void Journal::record(std::string_view sql, const Binds& binds) {
+  if (capacity_ == 0) return;
   JournalEntry entry{without_secrets(sql), binds};
   std::lock_guard lock(mutex_);
   entries_.push_back(std::move(entry));

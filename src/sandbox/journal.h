@@ -1,7 +1,8 @@
 #pragma once
 // The statement journal: every statement and PL/SQL block a sandbox driver received, with its
 // binds, in order, so that tests can check what reached the database. It keeps the latest
-// `capacity` entries; passwords of CREATE USER and SET ROLE are masked.
+// `capacity` entries (none at all, and at no cost, when that is 0); passwords of CREATE USER and
+// SET ROLE are masked.
 #include <cstddef>
 #include <deque>
 #include <mutex>

@@ -31,7 +31,7 @@ struct SandboxSettings {
   std::vector<std::string> definition_files; // definition files run when the data file is created
   std::string role_password = "BKZ307264590M3RWP8835QE906742";
   int busy_timeout_ms = 10000;  // the longest wait for the write lock
-  std::size_t journal_size = 10000;
+  std::size_t journal_size = 0;  // statements the journal keeps for tests; 0: it keeps none
 };
 
 // An SQLite handle with the slot its SQL functions reach the current session through.

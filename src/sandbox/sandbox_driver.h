@@ -7,7 +7,7 @@
 //                 data file is created; a file that fails leaves no data file behind.
 //   RolePassword= the password of SET ROLE NORDA_USER (default: the ERP's).
 //   BusyTimeout=  milliseconds a statement waits for another connection's write (default 10000).
-//   JournalSize=  statements kept in the journal (default 10000).
+//   JournalSize=  statements kept in the journal, for tests (default 0: none).
 #include <memory>
 #include <string>
 #include <vector>

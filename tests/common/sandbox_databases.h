@@ -30,7 +30,7 @@ class SandboxDatabases {
       file_list += "," + (file.starts_with('/') ? file : std::string(VARONTE_FIXTURES_DIR) + "/common/" + file);
     db::DatabaseSettings settings;
     settings.driver = "sandbox";
-    settings.values = {{"DataFile", ":memory:"}, {"Seed", file_list}};
+    settings.values = {{"DataFile", ":memory:"}, {"Seed", file_list}, {"JournalSize", "10000"}};
     databases_->configure(alias, settings);
     driver_ = std::dynamic_pointer_cast<sandbox::SandboxDriver>(databases_->driver_for(alias));
   }

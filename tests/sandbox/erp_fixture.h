@@ -83,6 +83,7 @@ inline std::unique_ptr<SandboxDriver> make_small_erp(const Packages& packages = 
   SandboxSettings settings;
   settings.data_file = ":memory:";
   settings.busy_timeout_ms = busy_timeout_ms;
+  settings.journal_size = 10000;  // the tests read what reached the database
   auto driver = std::make_unique<SandboxDriver>(settings, packages);
   driver->run_script(kSmallErp);
   return driver;
