@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "sandbox/sqlite_handle.h"
@@ -15,8 +17,18 @@ namespace {
 constexpr int kCheckpointPages = 1000;  // SQLite's own threshold, as growth since the last copy
 constexpr int kEmptyingPages = 10000;   // some 40 MB
 // How long emptying waits for readers of older pages while writers wait for the gate; past it,
-// the log is emptied another time.
-constexpr int kReaderWaitMs = 100;
+// the gate is passed on and the log is emptied another time.
+constexpr std::chrono::milliseconds kReaderWait{20};
+
+// Readers of older pages finish within a millisecond or so, unless their thread lost its core;
+// SQLite's own busy handler would sleep 1, 2, 5, 10... ms between its looks while every writer
+// waits.
+int look_again_soon(void*, int looks) {
+  constexpr std::chrono::microseconds kPause{200};
+  if (looks * kPause >= kReaderWait) return 0;
+  std::this_thread::sleep_for(kPause);
+  return 1;
+}
 
 // Pages in the log after this thread's last commit; the commit and the checkpoint that follows it
 // run on the same thread.
@@ -88,7 +100,8 @@ void WalEmptier::run() {
     try {
       if (!handle || handle_path != path) {
         handle.reset();
-        handle = std::make_unique<SqliteHandle>(path, false, kReaderWaitMs);
+        handle = std::make_unique<SqliteHandle>(path, false, static_cast<int>(kReaderWait.count()));
+        sqlite3_busy_handler(handle->db(), look_again_soon, nullptr);
         handle->exec("PRAGMA schema_version");  // a first read opens the write-ahead log
         handle_path = path;
       }
