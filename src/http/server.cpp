@@ -72,8 +72,8 @@ class Runtime {
     const std::size_t workers = options.worker_threads ? options.worker_threads : options.max_in_progress;
     // The I/O threads keep cores of their own: they read every request and write every answer.
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t running_limit =
-        options.running_limit ? options.running_limit : cores > options.io_threads ? cores - options.io_threads : 1;
+    const std::size_t spare_cores = cores > options.io_threads ? cores - options.io_threads : 1;
+    const std::size_t running_limit = options.running_limit ? options.running_limit : spare_cores;
     shared_.workers.emplace(workers, running_limit, options.long_run);
     if (options.outside_limit) {
       const std::size_t threads = options.outside_limit_threads;

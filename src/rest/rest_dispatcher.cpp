@@ -88,6 +88,23 @@ std::string called_method(const Verb& verb, const std::string& segment) {
   return verb.prefix + segment;
 }
 
+// The class and method that a call's two name segments name: as typed, and as registered (nullptr
+// when unknown).
+struct CalledNames {
+  std::string class_name;
+  std::string method_name;
+  const ServiceClass* service_class = nullptr;
+  const ServiceMethod* method = nullptr;
+};
+
+CalledNames look_up(const ServiceRegistry& registry, const Verb& verb, std::string_view class_segment,
+                    std::string_view method_segment) {
+  CalledNames names{decoded(class_segment), called_method(verb, decoded(method_segment))};
+  names.service_class = registry.find(names.class_name);
+  if (names.service_class) names.method = names.service_class->find_method(names.method_name);
+  return names;
+}
+
 http::Response challenge() {
   http::Response response;
   response.status = 401;
@@ -189,9 +206,7 @@ bool RestDispatcher::runs_at_once(const http::Request& request) const {
   if (segments.size() < 4 || !iequals(segments[0], context_) || !iequals(segments[1], "rest") ||
       segments[2].empty() || segments[3].empty())
     return false;
-  const ServiceClass* service_class = services_.registry.find(decoded(segments[2]));
-  const ServiceMethod* method =
-      service_class ? service_class->find_method(called_method(*verb, decoded(segments[3]))) : nullptr;
+  const ServiceMethod* method = look_up(services_.registry, *verb, segments[2], segments[3]).method;
   return method && method->at_once;
 }
 
@@ -204,10 +219,7 @@ http::Response RestDispatcher::call(const http::Request& request, Session& sessi
     if (raw.size() < 2 || raw[0].empty() || raw[1].empty()) {
       throw CallError("Invalid request format. /className/methodName and eventual parameters expected.");
     }
-    std::string class_name = decoded(raw[0]);
-    std::string method_name = called_method(verb, decoded(raw[1]));
-    const ServiceClass* service_class = services_.registry.find(class_name);
-    const ServiceMethod* method = service_class ? service_class->find_method(method_name) : nullptr;
+    auto [class_name, method_name, service_class, method] = look_up(services_.registry, verb, raw[0], raw[1]);
     if (record) {
       constexpr std::size_t kLongestName = 100;  // what is typed may be anything
       record->class_name = service_class ? service_class->name : class_name.substr(0, kLongestName);

@@ -6,10 +6,8 @@
 
 namespace varonte::sandbox {
 namespace {
-constexpr std::size_t kCachedStatements = 200;
-}
 
-namespace {
+constexpr std::size_t kCachedStatements = 200;
 
 // Before SQLite's first use in the process: it keeps no memory statistics, which would make every
 // allocation of every connection take one process-wide lock. (Too late once SQLite runs: then it

@@ -30,8 +30,8 @@ int look_again_soon(void*, int looks) {
   return 1;
 }
 
-// Pages in the log after this thread's last commit; the commit and the checkpoint that follows it
-// run on the same thread.
+// Pages in the log after this thread's last commit; the commit and the request for a copy that
+// follows it run on the same thread.
 thread_local int log_pages = 0;
 
 int note_log_pages(void*, sqlite3*, const char*, int pages) {
@@ -100,8 +100,8 @@ void WalEmptier::run() {
     try {
       if (!handle || handle_path != path) {
         handle.reset();
-        handle = std::make_unique<SqliteHandle>(path, false, static_cast<int>(kReaderWait.count()));
-        sqlite3_busy_handler(handle->db(), look_again_soon, nullptr);
+        handle = std::make_unique<SqliteHandle>(path, false, 0);
+        sqlite3_busy_handler(handle->db(), look_again_soon, nullptr);  // waits for readers instead
         handle->exec("PRAGMA schema_version");  // a first read opens the write-ahead log
         handle_path = path;
       }
