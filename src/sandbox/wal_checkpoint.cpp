@@ -100,6 +100,7 @@ void WalEmptier::run() {
     try {
       if (!handle || handle_path != path) {
         handle.reset();
+        emptied_length_ = -1;
         handle = std::make_unique<SqliteHandle>(path, false, 0);
         sqlite3_busy_handler(handle->db(), look_again_soon, nullptr);  // waits for readers instead
         handle->exec("PRAGMA schema_version");  // a first read opens the write-ahead log
@@ -119,9 +120,13 @@ void WalEmptier::run() {
 void WalEmptier::copy(sqlite3* db, bool empty, int log_pages) {
   int log_length = 0;
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_length, nullptr);
-  if (!empty || log_length < log_pages || !gate_.enter(busy_timeout_)) return;
-  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  // A shorter log has started afresh since the request; one as long as at the last emptying has
+  // not, but holds nothing newer: the next writer starts it afresh.
+  if (!empty || log_length < log_pages || log_length == emptied_length_ || !gate_.enter(busy_timeout_)) return;
+  int copied = 0;
+  const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_length, &copied);
   gate_.leave();
+  if (result == SQLITE_OK && copied == log_length) emptied_length_ = log_length;
 }
 
 }  // namespace varonte::sandbox

@@ -47,6 +47,7 @@ class WalEmptier {
   std::string due_path_;  // empty: nothing to do
   bool due_empty_ = false;
   int due_log_pages_ = 0;
+  int emptied_length_ = -1;  // the log's length when it was last emptied; the log thread's own
   bool stopping_ = false;
   std::thread thread_;
 };

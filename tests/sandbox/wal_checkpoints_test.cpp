@@ -75,6 +75,27 @@ TEST_F(WalEmptierTest, EmptiesTheLogOnceTheWriterHoldingTheGateHasPassedItOn) {
   EXPECT_LT(frames_after_a_write(), 10);  // the log started afresh
 }
 
+// Commits that found the log long while it was being emptied ask again; with nothing written
+// since, the log needs no second emptying (the next writer starts it afresh), and the writers do
+// not wait for one.
+TEST_F(WalEmptierTest, AnEmptiedLogIsNotEmptiedAgainBeforeTheNextWrite) {
+  const int frames = frames_after_a_write();
+  WalEmptier emptier(gate_, 10s);
+  for (int request = 1; request <= 2; ++request) {
+    ASSERT_TRUE(gate_.enter(1s));
+    emptier.empty_soon(path(), frames);
+    if (request == 1) {
+      EXPECT_TRUE(eventually([&] { return gate_.waiting() == 1; }));
+    } else {
+      std::this_thread::sleep_for(200ms);
+      EXPECT_EQ(gate_.waiting(), 0u);  // nothing to empty: the emptier does not wait for the gate
+    }
+    gate_.leave();
+    EXPECT_TRUE(eventually([&] { return gate_.waiting() == 0; }));
+  }
+  EXPECT_LT(frames_after_a_write(), 10);
+}
+
 // A log that readers keep long is copied once per thousand pages it grows, not after every commit.
 TEST(WalCheckpointsTest, CopyIsDueEachThousandPagesTheLogGrowsAndAfreshWhenItRestarts) {
   WriteGate gate;
