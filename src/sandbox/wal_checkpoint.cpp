@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kCheckpointPages = 1000;  // SQLite's own threshold, as growth since the last copy
 constexpr int kEmptyingPages = 10000;   // some 40 MB
+// Before emptying, the log is copied up to this many times, until at most kShortRest pages
+// committed meanwhile are left for the writers to wait on.
+constexpr int kCopiesBeforeEmptying = 4;
+constexpr int kShortRest = 50;
 // How long emptying waits for readers of older pages while writers wait for the gate; past it,
 // the gate is passed on and the log is emptied another time.
 constexpr std::chrono::milliseconds kReaderWait{20};
@@ -119,11 +123,15 @@ void WalEmptier::run() {
 // writer then starts the log from its beginning.
 void WalEmptier::copy(sqlite3* db, bool empty, int log_pages) {
   int log_length = 0;
-  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_length, nullptr);
+  int copied = 0;
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_length, &copied);
+  // The writers wait while the pages committed since the last copy are synced and copied: copy
+  // again while that rest is long (each copy leaves what was committed while it ran).
+  for (int pass = 1; empty && pass < kCopiesBeforeEmptying && log_length - copied > kShortRest; ++pass)
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_length, &copied);
   // A shorter log has started afresh since the request; one as long as at the last emptying has
   // not, but holds nothing newer: the next writer starts it afresh.
-  if (!empty || log_length < log_pages || log_length == emptied_length_ || !gate_.enter(busy_timeout_)) return;
-  int copied = 0;
+  if (!empty || log_length < log_pages || log_length == emptied_length_ || !gate_.enter_next(busy_timeout_)) return;
   const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_length, &copied);
   gate_.leave();
   if (result == SQLITE_OK && copied == log_length) emptied_length_ = log_length;

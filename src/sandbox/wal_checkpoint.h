@@ -4,8 +4,9 @@
 // the write gate and every other writer waits, and the committing request waits for the copy's
 // syncs; instead, the sandbox's commits only note the log's length, and the log thread copies it
 // (without the gate). Such a copy never starts the log afresh while readers come and go without a
-// pause, so a log that has grown much longer is emptied: the log thread copies it, then takes the
-// write gate and waits for the readers of older pages.
+// pause, so a log that has grown much longer is emptied: the log thread copies it (again, while
+// much was committed during the copy), then takes the write gate ahead of the waiting writers,
+// copies the rest and waits for the readers of older pages.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

@@ -6,14 +6,22 @@
 
 namespace varonte::sandbox {
 
-bool WriteGate::enter(std::chrono::milliseconds timeout) {
+bool WriteGate::enter(std::chrono::milliseconds timeout) { return enter(timeout, false); }
+
+bool WriteGate::enter_next(std::chrono::milliseconds timeout) { return enter(timeout, true); }
+
+bool WriteGate::enter(std::chrono::milliseconds timeout, bool first_in_line) {
   std::unique_lock lock(mutex_);
   if (!held_ && waiting_.empty()) {
     held_ = true;
     return true;
   }
   Waiter me;
-  waiting_.push_back(&me);
+  if (first_in_line) {
+    waiting_.push_front(&me);
+  } else {
+    waiting_.push_back(&me);
+  }
   const BlockingWait waiting;
   if (me.turn.wait_for(lock, timeout, [&] { return me.admitted; })) return true;
   waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me));

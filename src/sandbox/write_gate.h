@@ -17,11 +17,15 @@ class WriteGate {
   // Waits until every writer that asked before has left; false when that took longer than
   // timeout (the caller then does not hold the gate).
   bool enter(std::chrono::milliseconds timeout);
+  // The same, ahead of every writer waiting now: for short work that is due before theirs.
+  bool enter_next(std::chrono::milliseconds timeout);
   // Hands the gate to the writer that has waited longest, if any.
   void leave();
   std::size_t waiting() const;  // writers waiting now
 
  private:
+  bool enter(std::chrono::milliseconds timeout, bool first_in_line);
+
   struct Waiter {
     std::condition_variable turn;
     bool admitted = false;
