@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "sandbox/log_write_batching.h"
+
 namespace varonte::sandbox {
 namespace {
 
@@ -22,7 +24,7 @@ void configure_sqlite_once() {
 SqliteHandle::SqliteHandle(const std::string& path, bool create, int busy_timeout_ms) {
   configure_sqlite_once();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, batching_vfs_name());
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
