@@ -67,7 +67,11 @@ int log_write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 of
   }
   if (log.pending.empty()) log.pending_at = offset;
   const auto* bytes = static_cast<const unsigned char*>(data);
-  log.pending.insert(log.pending.end(), bytes, bytes + amount);
+  try {
+    log.pending.insert(log.pending.end(), bytes, bytes + amount);
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;
+  }
   log.end = offset + amount;
   const bool commit_page = log.commit_page_next;
   log.commit_page_next = is_commit_header(data, amount);
