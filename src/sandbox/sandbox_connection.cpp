@@ -141,7 +141,7 @@ void SandboxConnection::start_writing() {
   const std::chrono::milliseconds timeout(core_->settings().busy_timeout_ms);
   if (!core_->write_gate().enter(timeout))
     fail("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired", 54);
-  if (sqlite3_exec(handle_->sqlite.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (handle_->sqlite.run_cached("BEGIN IMMEDIATE") != SQLITE_OK) {
     core_->write_gate().leave();
     fail_sqlite();
   }
@@ -154,10 +154,9 @@ void SandboxConnection::finish_writing(bool commit) {
   ++transactions_ended_;
   sqlite3* db = handle_->sqlite.db();
   std::optional<SqliteError> failure;
-  if (sqlite3_get_autocommit(db) == 0 &&
-      sqlite3_exec(db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_get_autocommit(db) == 0 && handle_->sqlite.run_cached(commit ? "COMMIT" : "ROLLBACK") != SQLITE_OK) {
     failure.emplace(sqlite3_errmsg(db), sqlite3_errcode(db) & 0xff);
-    if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(db) == 0) handle_->sqlite.run_cached("ROLLBACK");
   }
   core_->write_gate().leave();
   if (failure) throw oracle_error(*failure, *core_->catalog(), nullptr);

@@ -52,6 +52,16 @@ void SqliteHandle::exec(const std::string& sql) {
   }
 }
 
+int SqliteHandle::run_cached(const std::string& sql) {
+  try {
+    const Lease lease = prepared(sql);
+    const int rc = sqlite3_step(lease.get());
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+  } catch (const SqliteError& error) {
+    return error.code() != SQLITE_OK ? error.code() : SQLITE_ERROR;
+  }
+}
+
 SqliteHandle::Lease SqliteHandle::prepared(const std::string& sql) {
   auto found = cache_.find(sql);
   if (found != cache_.end() && !found->second.leased) {

@@ -35,6 +35,9 @@ class SqliteHandle {
   sqlite3* db() const { return db_; }
   // Runs statements without results; throws SqliteError.
   void exec(const std::string& sql);
+  // Runs one statement without results, prepared once (transaction control that every write
+  // runs); returns SQLite's result code, SQLITE_OK when it succeeded, and leaves its message.
+  int run_cached(const std::string& sql);
   class Lease;
   // A prepared statement from the cache, prepared on first use; reset when the lease ends.
   // A statement already leased (the same text run again from inside a function it calls)
