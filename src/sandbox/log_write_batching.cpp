@@ -126,35 +126,11 @@ int log_device_characteristics(sqlite3_file* file) {
   sqlite3_file* below = below_of(file);
   return below->pMethods->xDeviceCharacteristics(below);
 }
-int log_fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pages) {
-  *pages = nullptr;
-  return after_pending<&sqlite3_io_methods::xFetch>(file, offset, amount, pages);
-}
-int log_unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pages) {
-  sqlite3_file* below = below_of(file);
-  return below->pMethods->xUnfetch(below, offset, pages);
-}
 
-// A log has no shared memory of its own (the database file has it); the file below answers.
-int log_shm_map(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
-  sqlite3_file* below = below_of(file);
-  return below->pMethods->xShmMap(below, region, size, extend, memory);
-}
-int log_shm_lock(sqlite3_file* file, int offset, int n, int flags) {
-  sqlite3_file* below = below_of(file);
-  return below->pMethods->xShmLock(below, offset, n, flags);
-}
-void log_shm_barrier(sqlite3_file* file) {
-  sqlite3_file* below = below_of(file);
-  below->pMethods->xShmBarrier(below);
-}
-int log_shm_unmap(sqlite3_file* file, int delete_flag) {
-  sqlite3_file* below = below_of(file);
-  return below->pMethods->xShmUnmap(below, delete_flag);
-}
-
+// A log is read and written, never mapped into memory and without shared memory of its own (the
+// database file has it): the first version of the methods is all SQLite calls on it.
 const sqlite3_io_methods kLogMethods = {
-    3,
+    1,
     log_close,
     log_read,
     log_write,
@@ -167,12 +143,12 @@ const sqlite3_io_methods kLogMethods = {
     log_file_control,
     log_sector_size,
     log_device_characteristics,
-    log_shm_map,
-    log_shm_lock,
-    log_shm_barrier,
-    log_shm_unmap,
-    log_fetch,
-    log_unfetch,
+    nullptr,  // xShmMap and the later methods: not in the first version
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 sqlite3_vfs* below_vfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
