@@ -85,12 +85,19 @@ void Connection::expire_in(int seconds) {
   deadline_ = Clock::now() + std::chrono::seconds(seconds);
 }
 
+// The caller holds a reference to the connection, so that it outlives close().
 void Connection::check_deadline(Clock::time_point now) {
-  if (phase_ != Phase::handling && phase_ != Phase::closed && now >= deadline_) close();
+  std::unique_lock lock(handover_);
+  const bool expired = phase_ != Phase::handling && phase_ != Phase::closed && now >= deadline_;
+  lock.unlock();
+  if (expired) close();
 }
 
 void Connection::on_server_stop() {
-  if (phase_ == Phase::reading || phase_ == Phase::draining) close();
+  std::unique_lock lock(handover_);
+  const bool waiting = phase_ == Phase::reading || phase_ == Phase::draining;
+  lock.unlock();
+  if (waiting) close();
 }
 
 void Connection::read_more() {
@@ -167,6 +174,7 @@ void Connection::dispatch() {
   (counted_ ? *shared.workers : *shared.outside_limit_workers).post([self = shared_from_this()]() mutable {
     self->run_handler();
     self->send_what_fits();
+    if (self->wait_from_worker()) return;
     const auto executor = self->executor_;
     asio::post(executor, [self = std::move(self)] { self->write_rest(); });
   });
@@ -206,6 +214,19 @@ void Connection::send_what_fits() {
   if (tls_) return;
   error_code error;  // would_block, or a failure that the I/O thread meets again
   written_ = socket_.write_some(unsent(), error);
+}
+
+// Runs on the worker thread after send_what_fits: when the whole answer went out and the client
+// keeps the connection, the worker starts the read of its next request itself, sparing the
+// hand-back to the I/O thread and its wake-up. Whatever else is left to do (the rest of an
+// answer, TLS, a request already buffered, closing) goes back to the I/O thread.
+bool Connection::wait_from_worker() {
+  if (tls_ || !keep_alive_ || asio::buffer_size(unsent()) != 0 || buffer_.size() != 0) return false;
+  std::lock_guard lock(handover_);
+  if (loop_.stopping()) return false;
+  forget_answer();
+  wait_for_request();
+  return true;
 }
 
 void Connection::answer_failure(int status) {
@@ -265,11 +286,15 @@ void Connection::write_over_tls() {
 void Connection::on_written(const error_code& error) {
   if (phase_ == Phase::closed) return;
   if (error) return close();
-  std::string().swap(request_.body);
-  response_ = Response();
+  forget_answer();
   if (!keep_alive_ || loop_.stopping()) return linger();
   if (std::exchange(screened_, false)) return pause_then_wait_for_request();
   wait_for_request();
+}
+
+void Connection::forget_answer() {
+  std::string().swap(request_.body);
+  response_ = Response();
 }
 
 void Connection::pause_then_wait_for_request() {

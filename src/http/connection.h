@@ -1,13 +1,14 @@
 #pragma once
 // One client connection, plain or over TLS: reads requests, hands each whole request to a worker thread, writes
 // the answer, and enforces the read, idle and write deadlines. Internal to the HTTP server;
-// everything runs on the connection's I/O thread except the handler call and the first attempt
-// to send its answer, which run on a worker thread while the I/O thread leaves the connection
-// alone.
+// everything runs on the connection's I/O thread except the handler call, the first attempt to
+// send its answer and, when all of it went out, the start of the read of the next request: they
+// run on a worker thread while the I/O thread leaves the connection alone.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Response handled() const;  // the handler's answer, or the failure answer when it throws
   void run_handler();
   void send_what_fits();
+  bool wait_from_worker();
   void answer_failure(int status);
   void write_response();
   void prepare_head();
@@ -61,6 +63,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void write_rest();
   void write_over_tls();
   void on_written(const boost::system::error_code& error);
+  void forget_answer();
   void wait_for_request();
   void pause_then_wait_for_request();
   void linger();
@@ -81,6 +84,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Response response_;
   std::string head_;
   std::size_t written_ = 0;  // bytes of head_ and body already sent
+  // Held by a worker while it starts the next read, and by the I/O thread while it looks at the
+  // phase of a connection that may be handling a request (deadlines, the server's stop).
+  std::mutex handover_;
   Phase phase_ = Phase::reading;
   Clock::time_point deadline_;
   int version_ = 11;
