@@ -1,5 +1,6 @@
 #include "http/server.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -398,6 +399,36 @@ TEST_F(ServerTest, StopClosesIdleConnectionsAndStartServesAgain) {
   EXPECT_EQ(server_->port(), first_port);
   TestClient again(first_port);
   EXPECT_EQ(again.request(get_request("/again")).body, expected_echo("GET /again "));
+}
+
+// The stop meets connections at every step: being answered, waiting for their next request, or
+// having just sent it. Each must end, and the stop must not wait for any of them.
+TEST_F(ServerTest, StopWhileClientsKeepAskingEndsEveryConnection) {
+  start();
+  std::atomic<int> answered = 0;
+  std::vector<std::future<bool>> clients;
+  for (int i = 0; i < 8; ++i) {
+    clients.push_back(std::async(std::launch::async, [this, &answered] {
+      TestClient client(port());
+      for (;;) {
+        const auto asked = std::chrono::steady_clock::now();
+        const Answer answer = client.request(get_request("/"));
+        // No answer: the server ended the connection (a reset when the request was unread), at
+        // once rather than after the client's own time limit.
+        if (answer.status == 0) return std::chrono::steady_clock::now() - asked < 3s;
+        if (answer.header("Connection") == "close") return client.wait_until_closed(2s);
+        if (answer.status != 200) return false;
+        ++answered;
+      }
+    }));
+  }
+  while (answered < 400) std::this_thread::sleep_for(1ms);
+  auto stopped = std::async(std::launch::async, [this] { server_->stop(); });
+  ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+  for (auto& client : clients) {
+    ASSERT_EQ(client.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(client.get());
+  }
 }
 
 TEST_F(ServerTest, PortInUseOrBadAddressThrowsSystemError) {
