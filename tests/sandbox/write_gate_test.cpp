@@ -2,8 +2,11 @@
 // leaves the queue without holding anything.
 #include "sandbox/write_gate.h"
 
+#include "common/blocking_wait.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,6 +47,46 @@ TEST(WriteGate, AdmitsWritersInArrivalOrderUnlessOneAsksToGoNext) {
     gate.leave();
     for (auto& writer : writers) writer.join();
     EXPECT_EQ(order, c.order);
+  }
+}
+
+// A writer waiting for the gate gives its running turn to another request, unless the gate is held
+// or next claimed by one that asked to go next (the emptying of the log): requests started then
+// would only queue up behind it.
+TEST(WriteGate, AWaitingWriterKeepsItsTurnOnlyBehindOneThatWentNext) {
+  struct CountingObserver final : WaitObserver {
+    void waiting_begins() override { ++waits; }
+    void waiting_ends() override {}
+    std::atomic<int> waits = 0;
+  };
+  struct Case {
+    bool holder_goes_next;
+    bool one_waits_to_go_next;
+    int turns_given_up;
+  };
+  const Case cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
+  for (const Case& c : cases) {
+    WriteGate gate;
+    ASSERT_TRUE(c.holder_goes_next ? gate.enter_next(1s) : gate.enter(1s));
+    std::vector<std::thread> threads;
+    if (c.one_waits_to_go_next) {
+      threads.emplace_back([&] {
+        ASSERT_TRUE(gate.enter_next(10s));
+        gate.leave();
+      });
+      while (gate.waiting() < 1) std::this_thread::yield();
+    }
+    CountingObserver observer;
+    threads.emplace_back([&] {
+      observe_waits_of_this_thread(&observer);
+      EXPECT_TRUE(gate.enter(10s));
+      gate.leave();
+      observe_waits_of_this_thread(nullptr);
+    });
+    while (gate.waiting() < (c.one_waits_to_go_next ? 2u : 1u)) std::this_thread::yield();
+    gate.leave();
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(observer.waits, c.turns_given_up);
   }
 }
 
