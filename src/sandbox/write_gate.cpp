@@ -36,6 +36,7 @@ void WriteGate::leave() {
   std::lock_guard lock(mutex_);
   if (waiting_.empty()) {
     held_ = false;
+    holder_went_next_ = false;
     return;
   }
   // The gate passes straight to the next writer, so that no later arrival can overtake it.
