@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -41,6 +42,27 @@ thread_local int log_pages = 0;
 int note_log_pages(void*, sqlite3*, const char*, int pages) {
   log_pages = pages;
   return SQLITE_OK;
+}
+
+int read_first_number(void* number, int, char** values, char**) {
+  *static_cast<int*>(number) = values[0] ? std::atoi(values[0]) : 0;
+  return SQLITE_OK;
+}
+
+// Starts an emptied log afresh with a commit of one page: the data file's header, its user version
+// written unchanged. The commit that starts a log syncs the log's new header; made here, that sync
+// is part of the emptying, behind which the waiting writers keep their running turns. Made by the
+// next writer, it would hold the gate for the sync while the writers behind it gave their turns
+// away, and each of them would afterwards have to be woken in turn.
+void start_log_afresh(sqlite3* db) {
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  int version = 0;
+  const std::string write_version = "PRAGMA user_version = ";
+  const bool committed =
+      sqlite3_exec(db, "PRAGMA user_version", read_first_number, &version, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, (write_version + std::to_string(version)).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!committed) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -107,6 +129,8 @@ void WalEmptier::run() {
         emptied_length_ = -1;
         handle = std::make_unique<SqliteHandle>(path, false, 0);
         sqlite3_busy_handler(handle->db(), look_again_soon, nullptr);  // waits for readers instead
+        // Its one commit, the one that starts an emptied log afresh, syncs only the log's header.
+        handle->exec("PRAGMA synchronous = NORMAL");
         handle->exec("PRAGMA schema_version");  // a first read opens the write-ahead log
         handle_path = path;
       }
@@ -119,8 +143,8 @@ void WalEmptier::run() {
 }
 
 // Copies what it can without the gate. To empty the log, it then takes the gate, so that the
-// writers wait only while the rest is copied and the readers of older pages finish; the next
-// writer then starts the log from its beginning.
+// writers wait only while the rest is copied, the readers of older pages finish and the log is
+// started afresh.
 void WalEmptier::copy(sqlite3* db, bool empty, int log_pages) {
   int log_length = 0;
   int copied = 0;
@@ -132,9 +156,12 @@ void WalEmptier::copy(sqlite3* db, bool empty, int log_pages) {
   // A shorter log has started afresh since the request; one as long as at the last emptying has
   // not, but holds nothing newer: the next writer starts it afresh.
   if (!empty || log_length < log_pages || log_length == emptied_length_ || !gate_.enter_next(busy_timeout_)) return;
-  const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_length, &copied);
+  const bool emptied =
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_length, &copied) == SQLITE_OK &&
+      copied == log_length;
+  if (emptied) start_log_afresh(db);
   gate_.leave();
-  if (result == SQLITE_OK && copied == log_length) emptied_length_ = log_length;
+  if (emptied) emptied_length_ = log_length;
 }
 
 }  // namespace varonte::sandbox

@@ -6,7 +6,7 @@
 // (without the gate). Such a copy never starts the log afresh while readers come and go without a
 // pause, so a log that has grown much longer is emptied: the log thread copies it (again, while
 // much was committed during the copy), then takes the write gate ahead of the waiting writers,
-// copies the rest and waits for the readers of older pages.
+// copies the rest, waits for the readers of older pages and starts the log afresh.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -27,7 +28,7 @@ class WalEmptierTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     writer_.emplace(path(), true, 1000);
-    writer_->exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x BLOB)");
+    writer_->exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; PRAGMA user_version=7; CREATE TABLE t(x BLOB)");
     for (int i = 0; i < 100; ++i) writer_->exec("INSERT INTO t VALUES (zeroblob(4000))");
   }
   void TearDown() override {
@@ -47,6 +48,24 @@ class WalEmptierTest : public ::testing::Test {
         &frames);
     writer_->exec("INSERT INTO t VALUES (1)");
     return frames;
+  }
+  // The pages in the log now, without writing.
+  int frames_now() {
+    int frames = 0;
+    int copied = 0;
+    sqlite3_wal_checkpoint_v2(writer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    return frames;
+  }
+  int number(const char* query) {
+    int number = -1;
+    sqlite3_exec(
+        writer_->db(), query,
+        [](void* number, int, char** values, char**) {
+          *static_cast<int*>(number) = std::atoi(values[0]);
+          return SQLITE_OK;
+        },
+        &number, nullptr);
+    return number;
   }
   // Waits up to 10 s for the condition.
   template <typename Condition>
@@ -72,7 +91,12 @@ TEST_F(WalEmptierTest, EmptiesTheLogOnceTheWriterHoldingTheGateHasPassedItOn) {
   EXPECT_TRUE(eventually([&] { return gate_.waiting() == 0; }));
   ASSERT_TRUE(gate_.enter(1s));  // the emptier has passed the gate on
   gate_.leave();
-  EXPECT_LT(frames_after_a_write(), 10);  // the log started afresh
+  // The emptier itself started the log afresh (with one page: the data file's header, whose
+  // user version it left as it was), so that no writer has to sync the new log's header.
+  EXPECT_LE(frames_now(), 1);
+  EXPECT_EQ(number("PRAGMA user_version"), 7);
+  EXPECT_LT(frames_after_a_write(), 10);
+  EXPECT_EQ(number("SELECT count(*) FROM t"), 102);
 }
 
 // Commits that found the log long while it was being emptied ask again; with nothing written
