@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -12,6 +13,10 @@ namespace varonte::sandbox {
 namespace {
 
 constexpr int kFrameHeaderBytes = 24;
+// The file system's block. A write that covers a block only in part makes the kernel read the rest
+// of it first, unless the block is in memory whole; such a read waits behind the syncs of the log
+// and the data file (tens of milliseconds), while the writer holds the write gate.
+constexpr sqlite3_int64 kBlockBytes = 4096;
 // A longer commit is written in parts of this size: the unix VFS writes less than 128 KB a call.
 constexpr std::size_t kMostPerWrite = 64 * 1024;
 
@@ -22,8 +27,11 @@ struct BatchedLog {
   sqlite3_file* below;
   std::vector<unsigned char> pending;  // frames not yet written, from pending_at on
   sqlite3_int64 pending_at = 0;
-  sqlite3_int64 end = 0;  // where the frames of the log written so far end
-  bool commit_page_next = false;
+  sqlite3_int64 commit_page_at = -1;  // where the page of a commit frame whose header came is due
+  // Where this handle's last commit ended, in the round of the log whose frames carry `salts`:
+  // what is written before it rewrites frames already written (their checksums after a commit).
+  sqlite3_int64 committed_end = 0;
+  std::array<unsigned char, 8> salts{};
 };
 
 constexpr std::size_t kBelowOffset = (sizeof(BatchedLog) + 7) & ~std::size_t{7};
@@ -31,15 +39,30 @@ constexpr std::size_t kBelowOffset = (sizeof(BatchedLog) + 7) & ~std::size_t{7};
 BatchedLog& log_of(sqlite3_file* file) { return *reinterpret_cast<BatchedLog*>(file); }
 sqlite3_file* below_of(sqlite3_file* file) { return log_of(file).below; }
 
-int write_pending(BatchedLog& log) {
+// A commit's last frame ends the log: what follows it is left over from an earlier round of the
+// log, or nothing. Its write goes on with zeros to the end of the block, so that each commit leaves
+// whole blocks behind, and the next commit, which begins in the last of them, finds it in memory.
+void fill_last_block(BatchedLog& log) {
+  const sqlite3_int64 end = log.pending_at + static_cast<sqlite3_int64>(log.pending.size());
+  const sqlite3_int64 filled = (end + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+  log.pending.resize(log.pending.size() + static_cast<std::size_t>(filled - end), 0);
+}
+
+// Writes what is pending in parts that end on block boundaries. With whole_blocks_only, what
+// follows the last whole block stays pending: the next frames go on from there.
+int write_pending(BatchedLog& log, bool whole_blocks_only = false) {
+  std::size_t count = log.pending.size();
+  if (whole_blocks_only)
+    count -= static_cast<std::size_t>((log.pending_at + static_cast<sqlite3_int64>(count)) % kBlockBytes);
   int rc = SQLITE_OK;
-  for (std::size_t done = 0; done < log.pending.size() && rc == SQLITE_OK; done += kMostPerWrite) {
-    const std::size_t part = std::min(kMostPerWrite, log.pending.size() - done);
-    rc = log.below->pMethods->xWrite(log.below, log.pending.data() + done, static_cast<int>(part),
-                                     log.pending_at + static_cast<sqlite3_int64>(done));
+  for (std::size_t done = 0; done < count && rc == SQLITE_OK;) {
+    const sqlite3_int64 at = log.pending_at + static_cast<sqlite3_int64>(done);
+    const std::size_t part = std::min(kMostPerWrite - static_cast<std::size_t>(at % kBlockBytes), count - done);
+    rc = log.below->pMethods->xWrite(log.below, log.pending.data() + done, static_cast<int>(part), at);
+    done += part;
   }
-  log.pending.clear();
-  log.commit_page_next = false;
+  log.pending.erase(log.pending.begin(), log.pending.begin() + static_cast<std::ptrdiff_t>(count));
+  log.pending_at += static_cast<sqlite3_int64>(count);
   return rc;
 }
 
@@ -51,31 +74,51 @@ bool is_commit_header(const void* data, int amount) {
   return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
 }
 
+// A frame's header carries the salts of the log's round in its third and fourth words; a log
+// started afresh (by any handle) has new ones. A frame written before the commit rewrote another
+// has zeros there until the commit writes its checksums.
+void note_round(BatchedLog& log, const void* data, int amount, sqlite3_int64 offset) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  const auto salted = [&] { return std::any_of(bytes + 8, bytes + 16, [](unsigned char b) { return b != 0; }); };
+  if (offset == 0) {
+    log.committed_end = 0;
+  } else if (amount == kFrameHeaderBytes && salted() &&
+             !std::equal(log.salts.begin(), log.salts.end(), bytes + 8)) {
+    std::copy(bytes + 8, bytes + 16, log.salts.begin());
+    log.committed_end = 0;
+  }
+}
+
 int log_write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
   BatchedLog& log = log_of(file);
-  // The log's header, written when the log starts afresh, begins its frames anew; anything else
-  // written before the end rewrites frames already written, and goes straight through.
-  if (offset == 0) log.end = 0;
-  if (offset < log.end) {
+  note_round(log, data, amount, offset);
+  // A rewrite of what a commit wrote goes straight through: nothing may follow it in this commit.
+  if (offset < log.committed_end) {
     const int rc = write_pending(log);
     if (rc != SQLITE_OK) return rc;
     return log.below->pMethods->xWrite(log.below, data, amount, offset);
   }
+  // Writes reach the file in the order SQLite made them: what is pending is written before a write
+  // elsewhere (a frame rewritten before its commit, or the log started afresh).
   if (!log.pending.empty() && offset != log.pending_at + static_cast<sqlite3_int64>(log.pending.size())) {
     const int rc = write_pending(log);
     if (rc != SQLITE_OK) return rc;
   }
   if (log.pending.empty()) log.pending_at = offset;
   const auto* bytes = static_cast<const unsigned char*>(data);
+  const bool commit_page = offset == log.commit_page_at;
+  log.commit_page_at = is_commit_header(data, amount) ? offset + amount : -1;
   try {
     log.pending.insert(log.pending.end(), bytes, bytes + amount);
+    if (commit_page) fill_last_block(log);
   } catch (const std::bad_alloc&) {
     return SQLITE_NOMEM;
   }
-  log.end = offset + amount;
-  const bool commit_page = log.commit_page_next;
-  log.commit_page_next = is_commit_header(data, amount);
-  if (commit_page || log.pending.size() >= kMostPerWrite) return write_pending(log);
+  if (commit_page) {
+    log.committed_end = offset + amount;
+    return write_pending(log);
+  }
+  if (log.pending.size() >= kMostPerWrite) return write_pending(log, true);
   return SQLITE_OK;
 }
 
@@ -101,10 +144,7 @@ int log_read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
   return after_pending<&sqlite3_io_methods::xRead>(file, data, amount, offset);
 }
 int log_truncate(sqlite3_file* file, sqlite3_int64 size) {
-  BatchedLog& log = log_of(file);
-  const int rc = after_pending<&sqlite3_io_methods::xTruncate>(file, size);
-  if (size < log.end) log.end = size;
-  return rc;
+  return after_pending<&sqlite3_io_methods::xTruncate>(file, size);
 }
 int log_sync(sqlite3_file* file, int flags) { return after_pending<&sqlite3_io_methods::xSync>(file, flags); }
 int log_file_size(sqlite3_file* file, sqlite3_int64* size) {
