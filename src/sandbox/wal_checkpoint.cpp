@@ -154,7 +154,8 @@ void WalEmptier::copy(sqlite3* db, bool empty, int log_pages) {
   for (int pass = 1; empty && pass < kCopiesBeforeEmptying && log_length - copied > kShortRest; ++pass)
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_length, &copied);
   // A shorter log has started afresh since the request; one as long as at the last emptying has
-  // not, but holds nothing newer: the next writer starts it afresh.
+  // not (starting it afresh failed: another process was writing), but holds nothing newer: the
+  // next writer starts it afresh.
   if (!empty || log_length < log_pages || log_length == emptied_length_ || !gate_.enter_next(busy_timeout_)) return;
   const bool emptied =
       sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log_length, &copied) == SQLITE_OK &&
