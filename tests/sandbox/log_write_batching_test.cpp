@@ -72,7 +72,8 @@ class LogWriteBatchingTest : public ::testing::Test {
     return rows;
   }
 
-  fs::path dir_ = fs::temp_directory_path() / "varonte-log-write-batching-test";
+  // One folder per process: the tests of this fixture run side by side.
+  fs::path dir_ = fs::temp_directory_path() / ("varonte-log-write-batching-test-" + std::to_string(::getpid()));
   std::optional<SqliteHandle> handle_;
 };
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "sandbox/sqlite_handle.h"
@@ -76,7 +78,8 @@ class WalEmptierTest : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_ = fs::temp_directory_path() / "varonte-wal-checkpoint-test";
+  // One folder per process: the tests of this fixture run side by side.
+  fs::path dir_ = fs::temp_directory_path() / ("varonte-wal-checkpoint-test-" + std::to_string(::getpid()));
   std::optional<SqliteHandle> writer_;
   WriteGate gate_;
 };
