@@ -19,15 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int writes = 0;
 std::vector<long long> write_ends;  // where each write ended in its file
 ssize_t counting_pwrite(int fd, const void* data, size_t size, off_t offset) {
-  ++writes;
   write_ends.push_back(static_cast<long long>(offset + static_cast<off_t>(size)));
   return ::pwrite(fd, data, size, offset);
 }
 ssize_t counting_pwrite64(int fd, const void* data, size_t size, off64_t offset) {
-  ++writes;
   write_ends.push_back(static_cast<long long>(offset + static_cast<off64_t>(size)));
   return ::pwrite64(fd, data, size, offset);
 }
@@ -85,15 +82,14 @@ TEST_F(LogWriteBatchingTest, ACommitOfSeveralPagesIsOneWrite) {
   sqlite3_syscall_ptr pwrite64_before = unix_vfs->xGetSystemCall(unix_vfs, "pwrite64");
   unix_vfs->xSetSystemCall(unix_vfs, "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(counting_pwrite));
   unix_vfs->xSetSystemCall(unix_vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(counting_pwrite64));
-  writes = 0;
   write_ends.clear();
   // A row in the table and in its index, and the table's root: at least two pages, four writes
   // without batching.
   handle_->exec("INSERT INTO t(x) VALUES (printf('%.3000c', 'a')); INSERT INTO t(x) VALUES (printf('%.3000c', 'b'))");
-  const int commit_writes = writes;
+  const std::size_t commit_writes = write_ends.size();
   unix_vfs->xSetSystemCall(unix_vfs, "pwrite", pwrite_before);
   unix_vfs->xSetSystemCall(unix_vfs, "pwrite64", pwrite64_before);
-  EXPECT_EQ(commit_writes, 2);  // two statements, two commits
+  EXPECT_EQ(commit_writes, 2u);  // two statements, two commits
   // Each ends on a block boundary (frames are 24 bytes longer than a page), leaving no block of
   // the log written in part for the next commit to complete.
   for (long long end : write_ends) EXPECT_EQ(end % 4096, 0) << end;
