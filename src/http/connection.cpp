@@ -61,7 +61,7 @@ void Connection::start(IoLoop::Registry::iterator registration) {
   registration_ = registration;
   error_code ignored;
   const auto remote = socket_.remote_endpoint(ignored);
-  if (!ignored) request_.remote_address = address_text(remote.address());
+  if (!ignored) request_.peer_address = address_text(remote.address());
   const auto local = socket_.local_endpoint(ignored);
   if (!ignored) request_.local_port = local.port();
   socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -150,6 +150,7 @@ void Connection::send_continue() {
 
 void Connection::dispatch() {
   reader_.take(request_);
+  request_.remote_address = loop_.shared().options.trusted_proxies.client_address(request_.peer_address, request_.headers);
   keep_alive_ = reader_.keep_alive();
   version_ = reader_.version();
   head_only_ = reader_.is_head();

@@ -18,7 +18,10 @@ struct Request {
   std::string query;           // target after '?', undecoded, without '?'
   Headers headers;             // in arrival order
   std::string body;
-  std::string remote_address;  // client address as text, e.g. "127.0.0.1" or "::1"
+  // The client's address as text, e.g. "127.0.0.1" or "::1": the peer's, or for a trusted
+  // proxy the address it forwards (http/trusted_proxies.h).
+  std::string remote_address;
+  std::string peer_address;    // the other end of the connection
   std::uint16_t local_port = 0;
 
   // First header of that name (case-insensitive), or nullptr.

@@ -40,7 +40,7 @@ class RequestReader {
   int version() const;  // 10 or 11
   bool is_head() const;
   // Moves the request into `out` (method, target, path, query, headers, body), reusing the
-  // storage `out` already has; remote_address and local_port are left as they are.
+  // storage `out` already has; remote_address, peer_address and local_port are left as they are.
   void take(Request& out);
 
   // Starts over for the next request on the same connection.

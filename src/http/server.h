@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "http/message.h"
+#include "http/trusted_proxies.h"
 
 namespace varonte::http {
 
@@ -56,6 +57,8 @@ struct ServerOptions {
   // A connection whose request the screen answered is read again only after this pause, so
   // that clients refused at once cannot keep the I/O threads busy.
   std::chrono::milliseconds screen_pause{1000};
+  // Peers whose X-Forwarded-For / Forwarded headers name the client (Request::remote_address).
+  TrustedProxies trusted_proxies;
 };
 
 // The lowest protocol version the HTTPS listener accepts; older ones are refused at the handshake.

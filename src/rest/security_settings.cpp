@@ -33,6 +33,7 @@ SecuritySettings security_settings(const IniFile& config) {
   throttle.max_cooldown = seconds(config, "LoginCooldownMax", throttle.max_cooldown);
   settings.login_checks = positive(config, "Security", "LoginChecks", settings.login_checks);
   settings.login_timeout = seconds(config, "LoginTimeout", settings.login_timeout);
+  settings.trusted_proxies = http::TrustedProxies::parse(config.get("Security", "TrustedProxies", ""));
   return settings;
 }
 

@@ -14,10 +14,13 @@
 //   LoginCooldownMax=3600          address or user name lasts twice as long, up to this
 //   LoginChecks=4                  database login checks run at the same time at most
 //   LoginTimeout=10                seconds a request waits for its login check at most
+//   TrustedProxies=                addresses and CIDR ranges of reverse proxies whose
+//                                  X-Forwarded-For / Forwarded: for= names the client
 #include <chrono>
 #include <cstddef>
 
 #include "common/ini_file.h"
+#include "http/trusted_proxies.h"
 #include "rest/session_manager.h"
 
 namespace varonte::rest {
@@ -35,6 +38,7 @@ struct SecuritySettings {
   ThrottleSettings throttle;
   std::size_t login_checks = 4;
   std::chrono::seconds login_timeout{10};
+  http::TrustedProxies trusted_proxies;
 };
 
 SecuritySettings security_settings(const IniFile& config);

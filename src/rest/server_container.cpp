@@ -36,6 +36,7 @@ http::Response ServerContainer::handle(const http::Request& request) const { ret
 
 http::ServerOptions ServerContainer::server_options() {
   http::ServerOptions options;
+  options.trusted_proxies = security_.trusted_proxies;
   options.outside_limit = [](const http::Request& request) { return OperationsRoutes::handles(request.path); };
   options.on_busy = [observer = observer_.get()](const http::Request& request, const http::Response& response) {
     observer->refused_busy(request, response);
