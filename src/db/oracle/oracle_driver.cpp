@@ -19,16 +19,19 @@ OracleDriver::OracleDriver(std::string alias, OracleSettings settings)
     return std::make_unique<OciSession>(environment, *settings, user, password);
   };
   pool_ = std::make_shared<SessionPool>(alias, open, settings_->pool_size, settings_->idle_timeout,
-                                        settings_->pool_wait);
+                                        settings_->pool_wait, settings_->login_cache);
 }
 
 std::unique_ptr<Connection> OracleDriver::connect(const ConnectParams& params) {
   return std::make_unique<OracleConnection>(pool_, pool_->checkout(params.user, params.password), settings_);
 }
 
-void register_oracle_driver(Databases& databases, std::map<std::string, std::string> oracle_section) {
-  databases.add_driver("oracle", [section = std::move(oracle_section)](const DatabaseSettings& alias) {
-    return std::make_shared<OracleDriver>(alias.alias, oracle_settings(section, alias));
+void register_oracle_driver(Databases& databases, std::map<std::string, std::string> oracle_section,
+                            std::chrono::seconds login_cache) {
+  databases.add_driver("oracle", [section = std::move(oracle_section), login_cache](const DatabaseSettings& alias) {
+    OracleSettings settings = oracle_settings(section, alias);
+    settings.login_cache = login_cache;
+    return std::make_shared<OracleDriver>(alias.alias, std::move(settings));
   });
 }
 

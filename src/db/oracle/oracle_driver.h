@@ -2,6 +2,7 @@
 // The production database: Oracle through its client library (OCI), loaded at run time. An
 // alias without a Driver= section is an Oracle connect name; Driver=oracle with Connect= names
 // it explicitly. Settings: oracle_settings.h.
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,8 +34,10 @@ class OracleDriver final : public Driver {
   std::shared_ptr<SessionPool> pool_;
 };
 
-// Registers the "oracle" driver; oracle_section: the keys of config.ini's [Oracle] section.
-void register_oracle_driver(Databases& databases, std::map<std::string, std::string> oracle_section);
+// Registers the "oracle" driver; oracle_section: the keys of config.ini's [Oracle] section;
+// login_cache: [Security] LoginCacheSeconds.
+void register_oracle_driver(Databases& databases, std::map<std::string, std::string> oracle_section,
+                            std::chrono::seconds login_cache = std::chrono::seconds(60));
 // The [Oracle] keys of these files, later files overriding earlier ones.
 std::map<std::string, std::string> oracle_section(std::initializer_list<const IniFile*> files);
 

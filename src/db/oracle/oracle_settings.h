@@ -31,6 +31,9 @@ struct OracleSettings {
   unsigned statement_cache = 50;
   unsigned fetch_rows = 100;
   std::size_t lob_buffer_size = 1 << 20;
+  // How long a free session serves its login without a new logon ([Security] LoginCacheSeconds,
+  // given by the host; session_pool.h).
+  std::chrono::milliseconds login_cache{60'000};
 };
 
 // The settings of an alias: defaults, then the [Oracle] keys, then the alias's own section.

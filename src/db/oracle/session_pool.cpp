@@ -8,14 +8,15 @@
 
 #include "common/blocking_wait.h"
 #include "db/driver.h"
+#include "db/logon_denied.h"
 #include "db/names.h"
 
 namespace varonte::db::oracle {
 
 SessionPool::SessionPool(std::string alias, Open open, std::size_t size, std::chrono::milliseconds idle_timeout,
-                         std::chrono::milliseconds wait)
+                         std::chrono::milliseconds wait, std::chrono::milliseconds login_cache)
     : alias_(std::move(alias)), log_in_(std::move(open)), size_(std::max<std::size_t>(size, 1)),
-      idle_timeout_(idle_timeout), wait_(wait) {
+      idle_timeout_(idle_timeout), wait_(wait), login_cache_(login_cache) {
   if (RAND_bytes(salt_.data(), static_cast<int>(salt_.size())) != 1)
     throw DatabaseError("Oracle session pool: no random source for the password digests");
   reaper_ = std::thread([this] { run_reaper(); });
@@ -51,14 +52,18 @@ SessionPool::Lease SessionPool::checkout(const std::string& user, const std::str
   Lease lease;
   lease.user = upper_name(user);
   lease.digest = digest_of(password);
+  const Login login{lease.user, lease.digest};
   std::unique_ptr<OciSession> evicted;  // closed outside the lock
   {
     std::unique_lock lock(mutex_);
     const auto deadline = std::chrono::steady_clock::now() + wait_;
     for (;;) {
-      auto mine = std::find_if(free_.begin(), free_.end(), [&](const Free& f) {
-        return f.lease.user == lease.user && f.lease.digest == lease.digest;
-      });
+      auto mine = free_.end();
+      if (accepted_lately(login, std::chrono::steady_clock::now())) {
+        mine = std::find_if(free_.begin(), free_.end(), [&](const Free& f) {
+          return f.lease.user == lease.user && f.lease.digest == lease.digest;
+        });
+      }
       if (mine != free_.end()) {
         lease.session = std::move(mine->lease.session);
         free_.erase(mine);
@@ -83,15 +88,51 @@ SessionPool::Lease SessionPool::checkout(const std::string& user, const std::str
   evicted.reset();
   try {
     lease.session = log_in_(user, password);
+  } catch (const DatabaseError& error) {
+    free_place();
+    if (logon_denied(error)) refused(login);
+    throw;
   } catch (...) {
-    {
-      std::lock_guard lock(mutex_);
-      --open_;
-    }
-    changed_.notify_one();
+    free_place();
     throw;
   }
+  {
+    std::lock_guard lock(mutex_);
+    accepted_[login] = std::chrono::steady_clock::now();
+  }
   return lease;
+}
+
+void SessionPool::free_place() {
+  {
+    std::lock_guard lock(mutex_);
+    --open_;
+  }
+  changed_.notify_one();
+}
+
+bool SessionPool::accepted_lately(const Login& login, std::chrono::steady_clock::time_point now) const {
+  auto found = accepted_.find(login);
+  return found != accepted_.end() && now - found->second < login_cache_;
+}
+
+// The database refused a login: its free sessions were opened with a password it no longer takes.
+void SessionPool::refused(const Login& login) {
+  std::vector<std::unique_ptr<OciSession>> closing;
+  {
+    std::lock_guard lock(mutex_);
+    accepted_.erase(login);
+    for (auto free = free_.begin(); free != free_.end();) {
+      if (free->lease.user != login.first || free->lease.digest != login.second) {
+        ++free;
+        continue;
+      }
+      closing.push_back(std::move(free->lease.session));
+      free = free_.erase(free);
+      --open_;
+    }
+  }
+  if (!closing.empty()) changed_.notify_all();
 }
 
 void SessionPool::give_back(Lease lease) {
@@ -106,11 +147,7 @@ void SessionPool::give_back(Lease lease) {
   }
   if (!keep) {
     lease.session.reset();
-    {
-      std::lock_guard lock(mutex_);
-      --open_;
-    }
-    changed_.notify_one();
+    free_place();
     return;
   }
   {
@@ -140,6 +177,7 @@ void SessionPool::close_idle() {
       free_.pop_back();
       --open_;
     }
+    std::erase_if(accepted_, [&](const auto& login) { return now - login.second >= login_cache_; });
   }
   if (!closing.empty()) changed_.notify_all();
 }

@@ -3,7 +3,9 @@
 // session of its user (logging in anew when none is free) and gives it back when it ends; a
 // session is always rolled back before it is kept, so no call sees another's open transaction.
 // A free session is only handed to a login with the same password (kept as a salted digest,
-// never in clear). At most PoolSize sessions are open; a free session of another user is
+// never in clear) that the database accepted within the last login_cache; after that the next
+// checkout of the login logs on anew, and a refusal closes the free sessions of that login (a
+// changed password no longer opens them). At most PoolSize sessions are open; a free session of another user is
 // closed to make room, else the call waits up to PoolWaitTimeout. Sessions unused for
 // PoolIdleTimeout are closed by a background thread.
 #include <array>
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +30,7 @@ class SessionPool {
   using Open = std::function<std::unique_ptr<OciSession>(const std::string& user, const std::string& password)>;
 
   SessionPool(std::string alias, Open open, std::size_t size, std::chrono::milliseconds idle_timeout,
-              std::chrono::milliseconds wait);
+              std::chrono::milliseconds wait, std::chrono::milliseconds login_cache = std::chrono::seconds(60));
   ~SessionPool();  // closes the free sessions; sessions still checked out close when given back
 
   struct Lease {
@@ -49,7 +52,11 @@ class SessionPool {
     Lease lease;
     std::chrono::steady_clock::time_point since;
   };
+  using Login = std::pair<std::string, Digest>;  // user, password digest
   Digest digest_of(const std::string& password) const;
+  bool accepted_lately(const Login& login, std::chrono::steady_clock::time_point now) const;
+  void refused(const Login& login);
+  void free_place();  // a session that was counted open is not
   void close_idle();
   void run_reaper();
 
@@ -58,12 +65,14 @@ class SessionPool {
   const std::size_t size_;
   const std::chrono::milliseconds idle_timeout_;
   const std::chrono::milliseconds wait_;
+  const std::chrono::milliseconds login_cache_;
   std::array<unsigned char, 16> salt_{};
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::list<Free> free_;  // most recently given back first
   std::size_t open_ = 0;  // free, checked out, or being opened
+  std::map<Login, std::chrono::steady_clock::time_point> accepted_;  // last logon of each login
   bool stopping_ = false;
   std::condition_variable stop_;
   std::thread reaper_;

@@ -1,6 +1,7 @@
 // Sessions of the Oracle driver: refused logins, the pool handing a session only to the same
 // login and always clean, concurrent calls of one user on separate sessions, the bound on open
-// sessions, idle sessions closed, and the call time-out.
+// sessions, idle sessions closed, a changed password once the login cache has passed, and the call
+// time-out.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,6 +94,26 @@ TEST_F(OraclePoolTest, ParallelWritersOfOneUserEachCommitTheirOwnRows) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(committed("select count(*) from norda.amostra where nome = 'paralelo'"), (std::vector<std::string>{"12"}));
   EXPECT_LE(driver().pool().open_sessions(), 4u);
+}
+
+// Free sessions serve their login for a second without a new logon.
+class ShortLoginCachePool : public OracleStandinTest {
+ protected:
+  ShortLoginCachePool() { register_oracle_driver(*databases_, {}, std::chrono::seconds(1)); }
+};
+
+TEST_F(ShortLoginCachePool, AChangedPasswordOpensNoPooledSessionOnceTheLoginCacheHasPassed) {
+  oracle().reset();
+  const long logons = standin_counters().logons;
+  oracle().reset();
+  EXPECT_EQ(standin_counters().logons, logons);  // within the cache: the pooled session
+  sandbox_->run_script("ALTER USER integra IDENTIFIED BY \"Nova#2\";");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(connect_error(*databases_, {alias_, "integra", "Segredo#1"}).code(), 1017);
+  EXPECT_EQ(driver().pool().free_sessions(), 0u);  // the refused login's session is closed
+  oracle("integra", "Nova#2").reset();
+  EXPECT_EQ(standin_counters().logons, logons + 1);
+  EXPECT_EQ(driver().pool().free_sessions(), 1u);
 }
 
 class OneSessionPool : public OracleStandinTest {
