@@ -29,10 +29,7 @@ class EstoqueApiTest : public ::testing::Test {
     static SandboxDatabases databases("ESTOQUE_TESTE", {VARONTE_FIXTURES_DIR "/inventory/estoque.sql"});
 #ifdef VARONTE_THROUGH_ORACLE
     // The server reaches the same ERP through the Oracle driver and the stand-in client library.
-    static const bool routed = (db::oracle::testing::route_through_standin(*databases.databases(), databases.alias(),
-                                                                            databases.shared_driver()),
-                                true);
-    (void)routed;
+    db::oracle::testing::route_through_standin_once(*databases.databases(), databases.alias(), databases.shared_driver());
 #endif
     return databases;
   }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "common/sandbox_server.h"
+#ifdef VARONTE_THROUGH_ORACLE
+#include "sandbox_backend.h"
+#endif
 #include "json/value.h"
 
 namespace varonte::production::testing {
@@ -24,6 +27,10 @@ class ProducaoApiTest : public ::testing::Test {
     static SandboxDatabases databases(
         "PRODUCAO_TESTE",
         {VARONTE_PROGRAM_DIR "/sandbox/demo_data.sql", VARONTE_FIXTURES_DIR "/production/producao.sql"});
+#ifdef VARONTE_THROUGH_ORACLE
+    // The server reaches the same ERP through the Oracle driver and the stand-in client library.
+    db::oracle::testing::route_through_standin_once(*databases.databases(), databases.alias(), databases.shared_driver());
+#endif
     return databases;
   }
 
@@ -85,5 +92,37 @@ class Body {
 };
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Half carcass `banda` of animal `sequencia` of lot 1 of 2025-02-03 (lot 300, 200 animals
+// received); its piece labels are named after the animal and band.
+inline Body pesagem(int sequencia, const std::string& banda, const std::string& peso = "130.5") {
+  const std::string etiqueta = "P" + std::to_string(sequencia) + banda + "-";
+  return Body({{"cnpj_industria", quoted("60.491.735/0001-97")},
+               {"id_linha_producao", "1"},
+               {"data_abate", quoted("2025-02-03")},
+               {"SIF", quoted("1234")},
+               {"cnpj_produtor", quoted("38.572.619/0001-43")},
+               {"lote_abate", "1"},
+               {"sequencia_abate", std::to_string(sequencia)},
+               {"banda", quoted(banda)},
+               {"codigo_especie", quoted("101")},
+               {"codigo_raca", quoted("1")},
+               {"codigo_destino", quoted("1")},
+               {"codigo_tipificacao", quoted("2")},
+               {"codigo_qualidade", quoted("1")},
+               {"codigo_idade", quoted("3")},
+               {"reclassificar", "0"},
+               {"peso_liquido_carcaca", peso},
+               {"data_producao", quoted("2025-02-03 09:15:00")},
+               {"serial_etiqueta_TR", quoted(etiqueta + "TR")},
+               {"serial_etiqueta_DT", quoted(etiqueta + "DT")},
+               {"serial_etiqueta_PA", quoted(etiqueta + "PA")},
+               {"peso_liquido_tr", "65.5"},
+               {"peso_liquido_dt", "50.2"},
+               {"peso_liquido_pa", "14.8"},
+               {"codigo_produto_tr", quoted("TR01")},
+               {"codigo_produto_dt", quoted("DT01")},
+               {"codigo_produto_pa", quoted("PA01")}});
+}
 
 }  // namespace varonte::production::testing

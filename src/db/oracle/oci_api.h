@@ -26,6 +26,8 @@ struct OCIStmt;
 struct OCIBind;
 struct OCIDefine;
 struct OCIParam;
+struct OCILobLocator;
+struct OCIDateTime;
 
 // Return codes.
 constexpr sword OCI_SUCCESS = 0;
@@ -42,6 +44,13 @@ constexpr ub4 OCI_STMT_CACHE = 0x40;
 constexpr ub4 OCI_NTV_SYNTAX = 1;
 constexpr ub4 OCI_COMMIT_ON_SUCCESS = 0x20;
 constexpr ub2 OCI_FETCH_NEXT = 0x02;
+constexpr ub4 OCI_STRLS_CACHE_DELETE = 0x0010;  // release: drop the statement from the cache
+constexpr ub1 OCI_ONE_PIECE = 0;
+constexpr ub1 OCI_TEMP_CLOB = 2;
+constexpr ub2 OCI_DURATION_SESSION = 10;
+constexpr ub1 SQLCS_IMPLICIT = 1;
+constexpr ub4 OCI_SERVER_NOT_CONNECTED = 0;
+constexpr ub4 OCI_SERVER_NORMAL = 1;
 
 // Handle and descriptor types.
 constexpr ub4 OCI_HTYPE_ENV = 1;
@@ -50,7 +59,9 @@ constexpr ub4 OCI_HTYPE_SVCCTX = 3;
 constexpr ub4 OCI_HTYPE_STMT = 4;
 constexpr ub4 OCI_HTYPE_SERVER = 8;
 constexpr ub4 OCI_HTYPE_SESSION = 9;
+constexpr ub4 OCI_DTYPE_LOB = 50;
 constexpr ub4 OCI_DTYPE_PARAM = 53;
+constexpr ub4 OCI_DTYPE_TIMESTAMP = 68;
 
 // Attributes.
 constexpr ub4 OCI_ATTR_DATA_SIZE = 1;    // ub2, of a select-list item
@@ -67,12 +78,18 @@ constexpr ub4 OCI_ATTR_PARAM_COUNT = 18;  // ub4, select-list items
 constexpr ub4 OCI_ATTR_USERNAME = 22;
 constexpr ub4 OCI_ATTR_PASSWORD = 23;
 constexpr ub4 OCI_ATTR_STMT_TYPE = 24;   // ub2
+constexpr ub4 OCI_ATTR_SERVER_STATUS = 143;  // ub4 of the server handle, checked without a round trip
 constexpr ub4 OCI_ATTR_STMTCACHESIZE = 176;
 constexpr ub4 OCI_ATTR_ROWS_FETCHED = 197;  // ub4, rows of the last fetch call
 constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;     // ub2, characters of a character column
+constexpr ub4 OCI_ATTR_TRANSACTION_IN_PROGRESS = 484;  // boolean of the session handle
 constexpr ub4 OCI_ATTR_CALL_TIMEOUT = 531;  // ub4 milliseconds, each round trip of the service context
 
 constexpr ub2 OCI_STMT_SELECT = 1;
+constexpr ub2 OCI_STMT_UPDATE = 2;
+constexpr ub2 OCI_STMT_INSERT = 4;
+constexpr ub2 OCI_STMT_BEGIN = 8;
+constexpr ub2 OCI_STMT_DECLARE = 9;
 
 // Data types (internal codes of described columns and external codes of binds and defines).
 constexpr ub2 SQLT_CHR = 1;     // VARCHAR2
@@ -103,6 +120,8 @@ using OCIEnvNlsCreate_t = sword (*)(OCIEnv** envp, ub4 mode, void* ctxp, void* (
                                     size_t xtramem_sz, void** usrmempp, ub2 charset, ub2 ncharset);
 using OCIHandleAlloc_t = sword (*)(const void* parenth, void** hndlpp, ub4 type, size_t xtramem_sz, void** usrmempp);
 using OCIHandleFree_t = sword (*)(void* hndlp, ub4 type);
+using OCIDescriptorAlloc_t = sword (*)(const void* parenth, void** descpp, ub4 type, size_t xtramem_sz,
+                                       void** usrmempp);
 using OCIDescriptorFree_t = sword (*)(void* descp, ub4 type);
 using OCIAttrSet_t = sword (*)(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub4 attrtype,
                                OCIError* errhp);
@@ -128,6 +147,17 @@ using OCIStmtFetch2_t = sword (*)(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub
 using OCIParamGet_t = sword (*)(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp, ub4 pos);
 using OCITransCommit_t = sword (*)(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 using OCITransRollback_t = sword (*)(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+using OCILobCreateTemporary_t = sword (*)(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub2 csid,
+                                          ub1 csfrm, ub1 lobtype, int cache, ub2 duration);
+using OCILobWrite2_t = sword (*)(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub8* byte_amtp,
+                                 ub8* char_amtp, ub8 offset, void* bufp, ub8 buflen, ub1 piece, void* ctxp,
+                                 void* cbfp, ub2 csid, ub1 csfrm);
+using OCILobFreeTemporary_t = sword (*)(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+using OCIDateTimeGetDate_t = sword (*)(void* hndl, OCIError* err, const OCIDateTime* date, sb2* yr, ub1* mnth,
+                                       ub1* dy);
+using OCIDateTimeGetTime_t = sword (*)(void* hndl, OCIError* err, OCIDateTime* datetime, ub1* hr, ub1* mm, ub1* ss,
+                                       ub4* fsec);
+using OCIClientVersion_t = void (*)(sword* major, sword* minor, sword* update, sword* patch, sword* port_update);
 using OCIErrorGet_t = sword (*)(void* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep, OraText* bufp,
                                 ub4 bufsiz, ub4 type);
 
@@ -136,6 +166,7 @@ struct OciApi {
   OCIEnvNlsCreate_t EnvNlsCreate = nullptr;
   OCIHandleAlloc_t HandleAlloc = nullptr;
   OCIHandleFree_t HandleFree = nullptr;
+  OCIDescriptorAlloc_t DescriptorAlloc = nullptr;
   OCIDescriptorFree_t DescriptorFree = nullptr;
   OCIAttrSet_t AttrSet = nullptr;
   OCIAttrGet_t AttrGet = nullptr;
@@ -153,6 +184,12 @@ struct OciApi {
   OCITransCommit_t TransCommit = nullptr;
   OCITransRollback_t TransRollback = nullptr;
   OCIErrorGet_t ErrorGet = nullptr;
+  OCILobCreateTemporary_t LobCreateTemporary = nullptr;
+  OCILobWrite2_t LobWrite2 = nullptr;
+  OCILobFreeTemporary_t LobFreeTemporary = nullptr;
+  OCIDateTimeGetDate_t DateTimeGetDate = nullptr;
+  OCIDateTimeGetTime_t DateTimeGetTime = nullptr;
+  OCIClientVersion_t ClientVersion = nullptr;
 };
 
 }  // namespace varonte::db::oracle

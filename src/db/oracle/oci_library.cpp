@@ -12,6 +12,12 @@ namespace varonte::db::oracle {
 namespace {
 
 constexpr const char* kDefaultLibrary = "libclntsh.so";
+// Instant Client installs do not always carry the unversioned link.
+constexpr const char* kVersionedLibraries[] = {"libclntsh.so.23.1", "libclntsh.so.21.1", "libclntsh.so.19.1",
+                                               "libclntsh.so.18.1"};
+// The call time-out (OCI_ATTR_CALL_TIMEOUT) came with the 18.1 client.
+constexpr int kOldestMajor = 18;
+constexpr int kOldestMinor = 1;
 
 template <typename Function>
 bool resolve(void* handle, const char* name, Function& target, std::string& missing) {
@@ -26,6 +32,7 @@ std::string resolve_all(void* handle, OciApi& api) {
   resolve(handle, "OCIEnvNlsCreate", api.EnvNlsCreate, missing);
   resolve(handle, "OCIHandleAlloc", api.HandleAlloc, missing);
   resolve(handle, "OCIHandleFree", api.HandleFree, missing);
+  resolve(handle, "OCIDescriptorAlloc", api.DescriptorAlloc, missing);
   resolve(handle, "OCIDescriptorFree", api.DescriptorFree, missing);
   resolve(handle, "OCIAttrSet", api.AttrSet, missing);
   resolve(handle, "OCIAttrGet", api.AttrGet, missing);
@@ -43,7 +50,24 @@ std::string resolve_all(void* handle, OciApi& api) {
   resolve(handle, "OCITransCommit", api.TransCommit, missing);
   resolve(handle, "OCITransRollback", api.TransRollback, missing);
   resolve(handle, "OCIErrorGet", api.ErrorGet, missing);
+  resolve(handle, "OCILobCreateTemporary", api.LobCreateTemporary, missing);
+  resolve(handle, "OCILobWrite2", api.LobWrite2, missing);
+  resolve(handle, "OCILobFreeTemporary", api.LobFreeTemporary, missing);
+  resolve(handle, "OCIDateTimeGetDate", api.DateTimeGetDate, missing);
+  resolve(handle, "OCIDateTimeGetTime", api.DateTimeGetTime, missing);
+  resolve(handle, "OCIClientVersion", api.ClientVersion, missing);
   return missing;
+}
+
+// Why a client of this version cannot be used (empty when it can).
+std::string too_old(const OciApi& api, std::string& version) {
+  sword major = 0, minor = 0, update = 0, patch = 0, port_update = 0;
+  api.ClientVersion(&major, &minor, &update, &patch, &port_update);
+  version = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(update) + "." +
+            std::to_string(patch) + "." + std::to_string(port_update);
+  if (major > kOldestMajor || (major == kOldestMajor && minor >= kOldestMinor)) return {};
+  return "Oracle client " + version + " found, the driver needs " + std::to_string(kOldestMajor) + "." +
+         std::to_string(kOldestMinor) + " or later";
 }
 
 std::mutex loaded_mutex;
@@ -58,6 +82,7 @@ std::shared_ptr<const OciLibrary> OciLibrary::load(const std::string& configured
 
   std::vector<std::string> candidates{path};
   if (path != kDefaultLibrary) candidates.emplace_back(kDefaultLibrary);
+  candidates.insert(candidates.end(), std::begin(kVersionedLibraries), std::end(kVersionedLibraries));
   std::string tried;
   for (const std::string& candidate : candidates) {
     if (!tried.empty()) tried += "; ";
@@ -72,6 +97,11 @@ std::shared_ptr<const OciLibrary> OciLibrary::load(const std::string& configured
     if (!missing.empty()) {
       dlclose(handle);
       tried += candidate + " (not an Oracle client library: " + missing + " missing)";
+      continue;
+    }
+    if (std::string refused = too_old(library->api_, library->version_); !refused.empty()) {
+      dlclose(handle);
+      tried += candidate + " (" + refused + ")";
       continue;
     }
     library->path_ = candidate;  // the handle stays open for the life of the program

@@ -9,11 +9,13 @@ namespace varonte::db::oracle {
 namespace {
 
 // Errors after which the session cannot be used again: lost or closed connections, a call that
-// ran out of its time-out, a killed session.
+// ran out of its time-out, a killed or ended session, a server going down.
 bool session_lost(int code) {
   switch (code) {
-    case 28: case 1012: case 1092: case 2396: case 3113: case 3114: case 3135: case 3136: case 3156:
-    case 12153: case 12537: case 12547: case 12570: case 12571: case 12583: return true;
+    case 22: case 28: case 31: case 45: case 378: case 602: case 603: case 609: case 1012: case 1041:
+    case 1043: case 1089: case 1092: case 2396: case 3113: case 3114: case 3122: case 3135: case 3136:
+    case 3156: case 12153: case 12161: case 12537: case 12547: case 12570: case 12571: case 12583:
+    case 27146: case 28511: case 56600: return true;
     default: return false;
   }
 }
@@ -114,6 +116,21 @@ void OciSession::check(sword status, bool no_data_allowed) {
   std::string text = error_text(api(), error_, code);
   if (session_lost(code)) broken_ = true;
   throw DatabaseError(text, code);
+}
+
+bool OciSession::connected() {
+  if (broken_) return false;
+  ub4 status = OCI_SERVER_NOT_CONNECTED;
+  if (api().AttrGet(server_, OCI_HTYPE_SERVER, &status, nullptr, OCI_ATTR_SERVER_STATUS, error_) != OCI_SUCCESS ||
+      status != OCI_SERVER_NORMAL)
+    broken_ = true;
+  return !broken_;
+}
+
+bool OciSession::transaction_open() {
+  int open = 1;  // when the client cannot say, assume a transaction
+  api().AttrGet(session_, OCI_HTYPE_SESSION, &open, nullptr, OCI_ATTR_TRANSACTION_IN_PROGRESS, error_);
+  return open != 0;
 }
 
 void OciSession::commit() {

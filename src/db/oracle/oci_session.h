@@ -37,6 +37,7 @@ class OciSession {
   OciSession& operator=(const OciSession&) = delete;
 
   const OciApi& api() const { return environment_->api(); }
+  OCIEnv* env() const { return environment_->env(); }
   OCISvcCtx* service() const { return service_; }
   OCIError* error() const { return error_; }
 
@@ -46,6 +47,11 @@ class OciSession {
   void commit();
   void rollback();
   bool broken() const { return broken_; }
+  // Whether the connection to the server still stands, as the client knows it without a round
+  // trip (OCI_ATTR_SERVER_STATUS); a session that is not connected is marked broken.
+  bool connected();
+  // Whether the session has a transaction open, as the client knows it without a round trip.
+  bool transaction_open();
 
  private:
   void free_handles();

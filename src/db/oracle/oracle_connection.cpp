@@ -1,7 +1,5 @@
 #include "db/oracle/oracle_connection.h"
 
-#include "db/oracle/oracle_statement.h"
-
 namespace varonte::db::oracle {
 
 OracleConnection::OracleConnection(std::shared_ptr<SessionPool> pool, SessionPool::Lease lease,
@@ -11,16 +9,16 @@ OracleConnection::OracleConnection(std::shared_ptr<SessionPool> pool, SessionPoo
 OracleConnection::~OracleConnection() { pool_->give_back(std::move(lease_)); }
 
 std::unique_ptr<Statement> OracleConnection::prepare(std::string_view sql) {
-  return std::make_unique<OracleStatement>(*lease_.session, sql, *settings_, in_transaction_);
+  return std::make_unique<OracleStatement>(*lease_.session, sql, *settings_, transaction_);
 }
 
 void OracleConnection::commit() {
-  in_transaction_ = false;
+  transaction_ = {};
   lease_.session->commit();
 }
 
 void OracleConnection::rollback() {
-  in_transaction_ = false;
+  transaction_ = {};
   lease_.session->rollback();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/driver.h"
+#include "db/oracle/oracle_statement.h"
 #include "db/oracle/session_pool.h"
 
 namespace varonte::db::oracle {
@@ -17,17 +18,17 @@ class OracleConnection final : public Connection {
   ~OracleConnection() override;
 
   std::unique_ptr<Statement> prepare(std::string_view sql) override;
-  void begin() override { in_transaction_ = true; }
+  void begin() override { transaction_ = {.open = true, .written = false}; }
   void commit() override;
   void rollback() override;
-  bool in_transaction() const override { return in_transaction_; }
+  bool in_transaction() const override { return transaction_.open; }
   std::string user() const override { return lease_.user; }
 
  private:
   std::shared_ptr<SessionPool> pool_;
   SessionPool::Lease lease_;
   std::shared_ptr<const OracleSettings> settings_;
-  bool in_transaction_ = false;
+  TransactionState transaction_;
 };
 
 }  // namespace varonte::db::oracle

@@ -13,6 +13,8 @@ namespace varonte::db::oracle {
 namespace {
 
 constexpr std::size_t kLongestVarchar = 32767;
+constexpr std::size_t kLongestPlsqlText = 32767;  // bytes of a text bound into PL/SQL
+constexpr std::size_t kLongestSqlText = 4000;     // bytes of a text bound into SQL
 
 void put_number(const std::string& text, std::vector<std::uint8_t>& data) {
   data.assign(kNumberSize + 1, 0);
@@ -60,24 +62,34 @@ ColumnInfo column_of(std::string name, ub2 type, ub2 char_size, sb2 precision, s
 }  // namespace
 
 OracleStatement::OracleStatement(OciSession& session, std::string_view sql, const OracleSettings& settings,
-                                 const bool& in_transaction)
-    : session_(session), settings_(settings), in_transaction_(in_transaction) {
-  const OciApi& oci = session_.api();
-  session_.check(oci.StmtPrepare2(session_.service(), &statement_, session_.error(),
-                                  reinterpret_cast<const OraText*>(sql.data()), static_cast<ub4>(sql.size()), nullptr,
-                                  0, OCI_NTV_SYNTAX, OCI_DEFAULT));
+                                 TransactionState& transaction)
+    : session_(session), settings_(settings), transaction_(transaction), sql_(sql) {
+  prepare();
   for (auto& name : parameter_names(sql)) {
     BindBuffer bound;
     bound.name = std::move(name);
     binds_.push_back(std::move(bound));
   }
-  ub2 type = 0;
-  session_.check(oci.AttrGet(statement_, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, session_.error()));
-  query_ = type == OCI_STMT_SELECT;
 }
 
 OracleStatement::~OracleStatement() {
-  if (statement_) session_.api().StmtRelease(statement_, session_.error(), nullptr, 0, OCI_DEFAULT);
+  free_lobs();
+  release(OCI_DEFAULT);
+}
+
+void OracleStatement::prepare() {
+  const OciApi& oci = session_.api();
+  session_.check(oci.StmtPrepare2(session_.service(), &statement_, session_.error(),
+                                  reinterpret_cast<const OraText*>(sql_.data()), static_cast<ub4>(sql_.size()),
+                                  nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
+  session_.check(oci.AttrGet(statement_, OCI_HTYPE_STMT, &statement_type_, nullptr, OCI_ATTR_STMT_TYPE,
+                             session_.error()));
+  query_ = statement_type_ == OCI_STMT_SELECT;
+}
+
+void OracleStatement::release(ub4 mode) {
+  if (statement_) session_.api().StmtRelease(statement_, session_.error(), nullptr, 0, mode);
+  statement_ = nullptr;
 }
 
 void OracleStatement::bind(std::string_view name, const Value& value) {
@@ -91,8 +103,17 @@ void OracleStatement::bind(std::string_view name, const Value& value) {
 
 void OracleStatement::bind_all() {
   const OciApi& oci = session_.api();
+  const bool plsql = statement_type_ == OCI_STMT_BEGIN || statement_type_ == OCI_STMT_DECLARE;
+  const bool column_values = statement_type_ == OCI_STMT_INSERT || statement_type_ == OCI_STMT_UPDATE;
+  const std::size_t longest_text = plsql ? kLongestPlsqlText : kLongestSqlText;
   for (auto& bound : binds_) {
-    if (!bound.given) continue;  // Oracle reports ORA-01008 for a placeholder left unbound
+    // A cached statement keeps the binds of its last execute: every placeholder is bound anew.
+    if (!bound.given) throw DatabaseError("ORA-01008: not all variables bound", 1008);
+    if (const auto* text = std::get_if<std::string>(&bound.value);
+        text && text->size() > longest_text && (plsql || column_values)) {
+      bind_lob(bound, *text);
+      continue;
+    }
     ub2 type = SQLT_CHR;
     bound.indicator = 0;
     bound.data.clear();
@@ -112,7 +133,8 @@ void OracleStatement::bind_all() {
             type = SQLT_VNU;
             put_number(v.text(), bound.data);
           } else if constexpr (std::is_same_v<T, std::string>) {
-            type = v.size() > kLongestVarchar ? SQLT_LNG : SQLT_CHR;
+            // Longer than the place takes (a WHERE clause...): Oracle refuses it with ORA-01461.
+            type = v.size() > kLongestSqlText ? SQLT_LNG : SQLT_CHR;
             bound.data.assign(v.begin(), v.end());
           } else if constexpr (std::is_same_v<T, DateTime>) {
             type = SQLT_DAT;
@@ -139,15 +161,71 @@ void OracleStatement::bind_all() {
   }
 }
 
+void OracleStatement::bind_lob(BindBuffer& bound, const std::string& text) {
+  const OciApi& oci = session_.api();
+  OCIError* error = session_.error();
+  if (oci.DescriptorAlloc(session_.env(), reinterpret_cast<void**>(&bound.lob), OCI_DTYPE_LOB, 0, nullptr) !=
+      OCI_SUCCESS)
+    throw DatabaseError("Oracle client: cannot allocate a LOB locator");
+  {
+    const BlockingWait round_trip;
+    session_.check(oci.LobCreateTemporary(session_.service(), error, bound.lob, 0, SQLCS_IMPLICIT, OCI_TEMP_CLOB, 0,
+                                          OCI_DURATION_SESSION));
+    ub8 bytes = text.size(), characters = 0;
+    session_.check(oci.LobWrite2(session_.service(), error, bound.lob, &bytes, &characters, 1,
+                                 const_cast<char*>(text.data()), text.size(), OCI_ONE_PIECE, nullptr, nullptr, 0,
+                                 SQLCS_IMPLICIT));
+  }
+  bound.indicator = 0;
+  const std::string placeholder = ":" + bound.name;
+  OCIBind* handle = nullptr;
+  session_.check(oci.BindByName2(statement_, &handle, error, reinterpret_cast<const OraText*>(placeholder.data()),
+                                 static_cast<sb4>(placeholder.size()), &bound.lob, sizeof bound.lob, SQLT_CLOB,
+                                 &bound.indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT));
+}
+
+void OracleStatement::free_lobs() {
+  const OciApi& oci = session_.api();
+  for (auto& bound : binds_) {
+    if (!bound.lob) continue;
+    if (!session_.broken()) {
+      const BlockingWait round_trip;
+      oci.LobFreeTemporary(session_.service(), session_.error(), bound.lob);
+    }
+    oci.DescriptorFree(bound.lob, OCI_DTYPE_LOB);
+    bound.lob = nullptr;
+  }
+}
+
 void OracleStatement::execute() {
+  try {
+    run();
+  } catch (const DatabaseError& e) {
+    // A cached cursor of a recompiled package or a changed table: parsed anew and run once more,
+    // only when nothing of the transaction would be lost with the package state.
+    const bool invalidated = e.code() == 4068 || e.code() == 4061 || e.code() == 1007 || e.code() == 932;
+    if (!invalidated || session_.broken() || (transaction_.open && transaction_.written)) throw;
+    release(OCI_STRLS_CACHE_DELETE);
+    prepare();
+    run();
+  }
+}
+
+void OracleStatement::run() {
   const OciApi& oci = session_.api();
   columns_.clear();
   buffers_.clear();
   fetched_ = position_ = 0;
   exhausted_ = false;
   rows_affected_ = 0;
+  struct LobsFreed {
+    OracleStatement& statement;
+    ~LobsFreed() { statement.free_lobs(); }
+  } lobs_freed{*this};
   bind_all();
-  const ub4 mode = in_transaction_ ? OCI_DEFAULT : OCI_COMMIT_ON_SUCCESS;
+  // A query never commits on success: a SELECT ... FOR UPDATE would lose its locks before its
+  // rows are fetched.
+  const ub4 mode = transaction_.open || query_ ? OCI_DEFAULT : OCI_COMMIT_ON_SUCCESS;
   if (query_) {
     ub4 prefetch = settings_.fetch_rows;
     session_.check(oci.AttrSet(statement_, OCI_HTYPE_STMT, &prefetch, sizeof prefetch, OCI_ATTR_PREFETCH_ROWS,
@@ -158,6 +236,7 @@ void OracleStatement::execute() {
     session_.check(oci.StmtExecute(session_.service(), statement_, session_.error(), query_ ? 0 : 1, 0, nullptr,
                                    nullptr, mode));
   }
+  if (transaction_.open) transaction_.written = true;
   if (query_) {
     describe_and_define();
     return;

@@ -54,6 +54,7 @@ SessionPool::Lease SessionPool::checkout(const std::string& user, const std::str
   lease.digest = digest_of(password);
   const Login login{lease.user, lease.digest};
   std::unique_ptr<OciSession> evicted;  // closed outside the lock
+  std::vector<std::unique_ptr<OciSession>> lost;  // free sessions whose connection broke
   {
     std::unique_lock lock(mutex_);
     const auto deadline = std::chrono::steady_clock::now() + wait_;
@@ -65,8 +66,16 @@ SessionPool::Lease SessionPool::checkout(const std::string& user, const std::str
         });
       }
       if (mine != free_.end()) {
-        lease.session = std::move(mine->lease.session);
+        std::unique_ptr<OciSession> session = std::move(mine->lease.session);
         free_.erase(mine);
+        if (!session->connected()) {  // e.g. the server restarted or a firewall cut the idle line
+          lost.push_back(std::move(session));
+          --open_;
+          continue;
+        }
+        lease.session = std::move(session);
+        lock.unlock();
+        lost.clear();
         return lease;
       }
       if (open_ < size_) break;
@@ -138,7 +147,7 @@ void SessionPool::refused(const Login& login) {
 void SessionPool::give_back(Lease lease) {
   if (!lease.session) return;
   bool keep = !lease.session->broken();
-  if (keep) {
+  if (keep && lease.session->transaction_open()) {
     try {
       lease.session->rollback();
     } catch (const DatabaseError&) {

@@ -1,7 +1,9 @@
 #pragma once
 // Authenticated Oracle sessions of one alias, kept open between calls. A call checks out a
 // session of its user (logging in anew when none is free) and gives it back when it ends; a
-// session is always rolled back before it is kept, so no call sees another's open transaction.
+// session with a transaction open is rolled back before it is kept, so no call sees another's
+// open transaction, and a session whose connection broke is closed at once (when an error says
+// so, or at checkout when the client knows the connection is gone).
 // A free session is only handed to a login with the same password (kept as a salted digest,
 // never in clear) that the database accepted within the last login_cache; after that the next
 // checkout of the login logs on anew, and a refusal closes the free sessions of that login (a
@@ -40,8 +42,8 @@ class SessionPool {
   };
 
   Lease checkout(const std::string& user, const std::string& password);
-  // Rolls the session back and keeps it for the next call of the same user, or closes it when it
-  // is broken or the rollback fails.
+  // Rolls back the session's open transaction and keeps the session for the next call of the
+  // same user, or closes it when it is broken or the rollback fails.
   void give_back(Lease lease);
 
   std::size_t open_sessions() const;

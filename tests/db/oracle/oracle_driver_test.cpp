@@ -3,6 +3,8 @@
 // cache, and commit and rollback.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "oracle_fixture.h"
 
 namespace varonte::db::oracle::testing {
@@ -173,6 +175,114 @@ TEST_F(OracleDriverTest, OutsideATransactionEachStatementCommitsInsideOnlyCommit
   connection->prepare("insert into norda.amostra (id) values (22)")->execute();
   connection->commit();
   EXPECT_EQ(committed("select id from norda.amostra where id = 22").size(), 1u);
+}
+
+}  // namespace
+}  // namespace varonte::db::oracle::testing
+
+namespace varonte::db::oracle::testing {
+namespace {
+
+using OracleClientRulesTest = OracleStandinTest;
+
+DatabaseError run_error(Connection& connection, const std::string& sql, const std::map<std::string, Value>& binds) {
+  try {
+    auto statement = connection.prepare(sql);
+    for (const auto& [name, value] : binds) statement->bind(name, value);
+    statement->execute();
+  } catch (const DatabaseError& e) {
+    return e;
+  }
+  return DatabaseError("(ran)");
+}
+
+TEST_F(OracleClientRulesTest, LongTextsGoAsTemporaryClobsWhereTheirPlaceTakesOnlyThat) {
+  auto connection = oracle();
+  connection->prepare("insert into norda.amostra (id) values (3)")->execute();
+  const std::string body(100000, 'b');
+  auto block = connection->prepare("BEGIN UPDATE norda.amostra SET texto = :t WHERE id = :id; END;");
+  auto update = connection->prepare("update norda.amostra set texto = :t where id = :id");
+  long handles = 0;
+  for (std::int64_t id : {1, 2}) {  // the second run shows that the first one's LOB locators were freed
+    block->bind("t", body + std::string(id, '!'));
+    block->bind("id", id);
+    block->execute();
+    update->bind("t", body + std::string(id, '?'));
+    update->bind("id", id + 1);
+    update->execute();
+    if (id == 2) EXPECT_EQ(standin_counters().live_handles, handles);
+    handles = standin_counters().live_handles;
+  }
+  EXPECT_EQ(committed("select id, length(texto), substr(texto, 100000) from norda.amostra order by id"),
+            (std::vector<std::string>{"1|100001|'b!'", "2|100002|'b!!'", "3|100002|'b??'"}));
+
+  // Up to its place's limit a text is bound as a text; beyond it, compared in a WHERE clause, it
+  // is Oracle's to refuse.
+  const std::string compare = "select count(*) from norda.amostra where nome = :t";
+  EXPECT_EQ(std::string(run_error(*connection, compare, {{"t", std::string(4000, 'n')}}).what()), "(ran)");
+  EXPECT_EQ(std::string(run_error(*connection, "BEGIN UPDATE norda.amostra SET nome = substr(:t, 1, 5) WHERE id = 1; END;",
+                                  {{"t", std::string(32767, 'p')}}).what()),
+            "(ran)");
+  DatabaseError refused = run_error(*connection, compare, {{"t", std::string(40000, 'n')}});
+  EXPECT_EQ(refused.code(), 1461);
+  EXPECT_EQ(std::string(refused.what()), "ORA-01461: can bind a LONG value only for insert into a LONG column");
+}
+
+TEST_F(OracleClientRulesTest, CachedStatementRunWithoutOneOfItsBindsIsOra01008NeverTheLastValue) {
+  auto connection = oracle();
+  const std::string sql = "select count(*) from norda.amostra where id = :id and nome = :nome";
+  {
+    auto first = connection->prepare(sql);
+    first->bind("id", std::int64_t{1});
+    first->bind("nome", std::string("Linguiça"));
+    first->execute();
+    ASSERT_TRUE(first->next());
+    EXPECT_EQ(text(first->value(0)), "1");
+  }  // released into the cache with its binds, whose buffers are gone
+  const long hits = standin_counters().cache_hits;
+  DatabaseError missing = run_error(*connection, sql, {{"id", std::int64_t{1}}});
+  EXPECT_EQ(standin_counters().cache_hits, hits + 1);
+  EXPECT_EQ(missing.code(), 1008);
+  EXPECT_EQ(std::string(missing.what()), "ORA-01008: not all variables bound");
+}
+
+class TwoRowFetches : public OracleStandinTest {
+ protected:
+  TwoRowFetches() : OracleStandinTest({{"FetchRows", "2"}}) {}
+};
+
+TEST_F(TwoRowFetches, SelectForUpdateOutsideATransactionKeepsItsCursorAndItsLocksUntilTheCallEnds) {
+  auto connection = oracle();
+  connection->prepare("insert into norda.amostra (id) values (3)")->execute();
+  EXPECT_EQ(rows(*connection, "select id from norda.amostra order by id for update"),
+            (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_FALSE(connection->in_transaction());
+}
+
+TEST_F(OracleClientRulesTest, StatementOfARecompiledPackageRunsOnceMoreWhenNothingOfTheCallWasWritten) {
+  const std::string read = "select norda.pkg_norda.get_empresa from dual";
+  {
+    auto connection = oracle();
+    connection->prepare("begin norda.pkg_norda.set_empresa(7); end;")->execute();
+    EXPECT_EQ(rows(*connection, read), (std::vector<std::string>{"7"}));
+  }
+  standin_invalidate_package("NORDA.PKG_NORDA");
+  const long prepares = standin_counters().prepares;
+  {
+    auto connection = oracle();  // the same pooled session
+    EXPECT_EQ(rows(*connection, read), (std::vector<std::string>{"7"}));
+    EXPECT_EQ(standin_counters().prepares, prepares + 1);  // dropped from the cache and parsed anew
+  }
+
+  // Once the transaction has run a statement, the package state it may rely on is gone: the
+  // error is the call's.
+  standin_invalidate_package("NORDA.PKG_NORDA");
+  auto connection = oracle();
+  connection->begin();
+  connection->prepare("insert into norda.amostra (id) values (50)")->execute();
+  EXPECT_EQ(run_error(*connection, read, {}).code(), 4068);
+  connection->rollback();
+  EXPECT_EQ(rows(*connection, read), (std::vector<std::string>{"7"}));
 }
 
 }  // namespace

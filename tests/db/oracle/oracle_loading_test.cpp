@@ -1,6 +1,9 @@
 // Loading the client library: without it every Oracle alias answers one clear error naming what
 // was tried; a library that is no OCI client is refused by name of the missing entry points.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "common/ini_file.h"
 #include "db/oracle/oracle_driver.h"
@@ -40,6 +43,27 @@ TEST(OracleLoading, LibraryWithoutTheOciEntryPointsIsRefused) {
   const std::string error = connect_error(databases, "ERP_PROD");
   EXPECT_NE(error.find("libm.so.6 (not an Oracle client library: OCIEnvNlsCreate, OCIHandleAlloc"), std::string::npos)
       << error;
+}
+
+TEST(OracleLoading, ClientOlderThan18IsRefusedNamingBothVersions) {
+  // A path of its own, so that the library is loaded (and its version read) anew.
+  const auto folder = std::filesystem::temp_directory_path() / ("varonte_old_client_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string old_client = (folder / "libclntsh.so.12.1").string();
+  std::filesystem::remove(old_client);
+  std::filesystem::create_symlink(testing::standin_library(), old_client);
+  testing::standin_backend();  // the stand-in is loaded
+  testing::standin_client_version(12, 2);
+  Databases databases;
+  register_oracle_driver(databases, {{"ClientLibrary", old_client}});
+  const std::string error = connect_error(databases, "ERP_PROD");
+  testing::standin_client_version(21, 12);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(error.starts_with("Oracle client library not available: tried " + old_client +
+                                " (Oracle client 12.2.0.0.0 found, the driver needs 18.1 or later); libclntsh.so ("))
+      << error;
+  EXPECT_NE(error.find("; libclntsh.so.23.1 ("), std::string::npos) << error;
+  EXPECT_NE(error.find("; libclntsh.so.18.1 ("), std::string::npos) << error;
 }
 
 TEST(OracleLoading, SettingsComeFromTheOracleSectionAndTheAliasOverridesThem) {

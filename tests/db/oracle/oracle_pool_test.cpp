@@ -116,6 +116,29 @@ TEST_F(ShortLoginCachePool, AChangedPasswordOpensNoPooledSessionOnceTheLoginCach
   EXPECT_EQ(driver().pool().free_sessions(), 1u);
 }
 
+TEST_F(OraclePoolTest, SessionWhoseConnectionBrokeIsReplacedAndTheNextCallSucceeds) {
+  const std::string read = "select nome from norda.amostra where id = 1";
+  EXPECT_EQ(rows(*oracle(), read), (std::vector<std::string>{"'Linguiça'"}));
+  const long logons = standin_counters().logons;
+  standin_break_connections();  // e.g. the server restarted while the session sat in the pool
+  EXPECT_EQ(rows(*oracle(), read), (std::vector<std::string>{"'Linguiça'"}));
+  EXPECT_EQ(standin_counters().logons, logons + 1);
+  EXPECT_EQ(driver().pool().open_sessions(), 1u);
+
+  // A connection that breaks during a call fails that call and its session is closed at once.
+  {
+    auto connection = oracle();
+    standin_break_connections();
+    try {
+      rows(*connection, read);
+      ADD_FAILURE() << "the broken connection answered";
+    } catch (const DatabaseError& e) {
+      EXPECT_EQ(e.code(), 3113);
+    }
+  }
+  EXPECT_EQ(driver().pool().open_sessions(), 0u);
+}
+
 class OneSessionPool : public OracleStandinTest {
  protected:
   OneSessionPool() : OracleStandinTest({{"PoolSize", "1"}, {"PoolWaitTimeout", "0.2"}}) {}

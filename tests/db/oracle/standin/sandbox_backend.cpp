@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "db/names.h"
@@ -77,6 +78,14 @@ oracle_standin::Column standin_column(const ColumnInfo& c) {
   return out;
 }
 
+// A SELECT without FOR UPDATE, which opens no transaction.
+bool plain_query(const std::string& sql) {
+  const std::string text = upper_name(sql);
+  const std::size_t start = text.find_first_not_of(" \t\r\n(");
+  const bool query = start != std::string::npos && (text.compare(start, 6, "SELECT") == 0 || text.compare(start, 4, "WITH") == 0);
+  return query && text.find("FOR UPDATE") == std::string::npos;
+}
+
 }  // namespace
 
 void SandboxBackend::add(const std::string& connect, std::shared_ptr<sandbox::SandboxDriver> driver) {
@@ -128,7 +137,7 @@ Outcome SandboxBackend::run(int id, const std::string& sql, const oracle_standin
   Session* session = find(id);
   if (!session) return not_connected();
   try {
-    if (!commit_on_success && !session->in_transaction) {
+    if (!commit_on_success && !session->in_transaction && !plain_query(sql)) {
       session->connection->begin();
       session->in_transaction = true;
     }
@@ -171,6 +180,23 @@ Outcome SandboxBackend::end_transaction(int id, bool commit) {
   }
 }
 
+bool SandboxBackend::transaction_open(int id) {
+  Session* session = find(id);
+  return session && session->in_transaction;
+}
+
+std::string SandboxBackend::column_type(int id, const std::string& table, const std::string& column) {
+  Session* session = find(id);
+  if (!session) return {};
+  try {
+    auto statement = session->connection->prepare("select " + column + " from " + table + " where 1 = 0");
+    statement->execute();
+    return standin_column(statement->columns().at(0)).type;
+  } catch (const DatabaseError&) {
+    return {};
+  }
+}
+
 int SandboxBackend::open_sessions() {
   std::lock_guard lock(mutex_);
   return static_cast<int>(sessions_.size());
@@ -206,6 +232,31 @@ oracle_standin::Counters standin_counters() {
   return counters();
 }
 
+namespace {
+
+template <typename Function>
+Function standin_function(const char* name) {
+  return reinterpret_cast<Function>(dlsym(standin_handle(), name));
+}
+
+}  // namespace
+
+void standin_round_trip_wait(long microseconds) {
+  standin_function<oracle_standin::RoundTripWaitFunction>("varonte_standin_round_trip_wait")(microseconds);
+}
+
+void standin_client_version(int major, int minor) {
+  standin_function<oracle_standin::ClientVersionFunction>("varonte_standin_client_version")(major, minor);
+}
+
+void standin_break_connections() {
+  standin_function<oracle_standin::BreakConnectionsFunction>("varonte_standin_break_connections")();
+}
+
+void standin_invalidate_package(const std::string& name) {
+  standin_function<oracle_standin::InvalidatePackageFunction>("varonte_standin_invalidate_package")(name.c_str());
+}
+
 void route_through_standin(Databases& databases, const std::string& alias,
                            std::shared_ptr<sandbox::SandboxDriver> driver,
                            const std::map<std::string, std::string>& more) {
@@ -216,6 +267,14 @@ void route_through_standin(Databases& databases, const std::string& alias,
   settings.values = {{"Driver", "oracle"}, {"ClientLibrary", standin_library()}};
   for (const auto& [key, value] : more) settings.values[key] = value;
   databases.configure(alias, settings);
+}
+
+void route_through_standin_once(Databases& databases, const std::string& alias,
+                                std::shared_ptr<sandbox::SandboxDriver> driver) {
+  static std::mutex mutex;
+  static std::set<std::pair<const Databases*, std::string>> routed;
+  std::lock_guard lock(mutex);
+  if (routed.emplace(&databases, alias).second) route_through_standin(databases, alias, std::move(driver));
 }
 
 }  // namespace varonte::db::oracle::testing

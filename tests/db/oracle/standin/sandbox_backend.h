@@ -25,6 +25,8 @@ class SandboxBackend final : public oracle_standin::Backend {
                               bool commit_on_success) override;
   oracle_standin::Outcome commit(int session) override;
   oracle_standin::Outcome rollback(int session) override;
+  bool transaction_open(int session) override;
+  std::string column_type(int session, const std::string& table, const std::string& column) override;
 
   int open_sessions();
 
@@ -47,11 +49,19 @@ std::string standin_library();
 // The backend of this test program, attached to the stand-in library on first use.
 SandboxBackend& standin_backend();
 oracle_standin::Counters standin_counters();
+// The stand-in's levers (standin_backend.h).
+void standin_round_trip_wait(long microseconds);
+void standin_client_version(int major, int minor);
+void standin_break_connections();
+void standin_invalidate_package(const std::string& name);
 
 // Configures alias on databases as Driver=oracle with ClientLibrary= the stand-in, answered by
 // the sandbox driver; more: further keys of the alias's section (PoolSize=, CallTimeout=...).
 void route_through_standin(Databases& databases, const std::string& alias,
                            std::shared_ptr<sandbox::SandboxDriver> driver,
                            const std::map<std::string, std::string>& more = {});
+// The same for an alias of a test program's shared databases, the first time only.
+void route_through_standin_once(Databases& databases, const std::string& alias,
+                                std::shared_ptr<sandbox::SandboxDriver> driver);
 
 }  // namespace varonte::db::oracle::testing
