@@ -121,9 +121,16 @@ struct SvcCtx : Handle {
   std::set<std::string> discarded;  // recompiled packages whose state this session still holds
 };
 
-// The service contexts alive, for the levers that reach every open session.
-std::mutex services_mutex;
-std::set<SvcCtx*> services;
+// The service contexts alive, for the levers that reach every open session; never destroyed, as
+// a test program may free its last sessions while its statics are destroyed.
+struct Services {
+  std::mutex mutex;
+  std::set<SvcCtx*> alive;
+};
+Services& services() {
+  static auto* registry = new Services;
+  return *registry;
+}
 
 struct Slot {
   void* value = nullptr;
@@ -161,8 +168,8 @@ struct Stmt : Handle {
 
 SvcCtx::~SvcCtx() {
   {
-    std::lock_guard lock(services_mutex);
-    services.erase(this);
+    std::lock_guard lock(services().mutex);
+    services().alive.erase(this);
   }
   for (Stmt* s : cache) delete s;
 }
@@ -431,14 +438,14 @@ __attribute__((visibility("default"))) void varonte_standin_client_version(int m
 }
 
 __attribute__((visibility("default"))) void varonte_standin_break_connections() {
-  std::lock_guard lock(services_mutex);
-  for (SvcCtx* service : services)
+  std::lock_guard lock(services().mutex);
+  for (SvcCtx* service : services().alive)
     if (service->server) service->server->lost = true;
 }
 
 __attribute__((visibility("default"))) void varonte_standin_invalidate_package(const char* name) {
-  std::lock_guard lock(services_mutex);
-  for (SvcCtx* service : services) service->discarded.insert(upper(name));
+  std::lock_guard lock(services().mutex);
+  for (SvcCtx* service : services().alive) service->discarded.insert(upper(name));
 }
 
 void OCIClientVersion(sword* major, sword* minor, sword* update, sword* patch, sword* port_update) {
@@ -461,8 +468,8 @@ sword OCIHandleAlloc(const void* parent, void** handle, ub4 type, size_t, void**
     case OCI_HTYPE_SERVER: *handle = new Server; return OCI_SUCCESS;
     case OCI_HTYPE_SVCCTX: {
       auto* service = new SvcCtx;
-      std::lock_guard lock(services_mutex);
-      services.insert(service);
+      std::lock_guard lock(services().mutex);
+      services().alive.insert(service);
       *handle = service;
       return OCI_SUCCESS;
     }
@@ -686,7 +693,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
   }
   const std::string text = upper(statement->sql);
   {
-    std::lock_guard lock(services_mutex);
+    std::lock_guard lock(services().mutex);
     for (auto package = service->discarded.begin(); package != service->discarded.end(); ++package)
       if (text.find(*package) != std::string::npos) {
         const std::string name = *package;
