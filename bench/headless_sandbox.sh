@@ -1,6 +1,7 @@
 # Sourced by the bench scripts that run varonte-api --headless on a sandbox ERP built from the
 # ERP definition and demo data in a temporary folder ($work, removed on exit with the server).
-# Set `build` (the build tree) before sourcing.
+# Set `build` (the build tree) before sourcing, and `program` when the server is another program
+# of that tree.
 #
 #   headless_config PORT [DATA_FILE...]  $work/config.ini: [Server] on PORT with the alias BENCH,
 #                                        made from the definition, the demo data and DATA_FILEs
@@ -11,7 +12,7 @@
 #                                        opened by a call of PATH
 # Processes named in $also_stop are ended on exit too.
 
-program="$build/bin/varonte-api"
+program="${program:-$build/bin/varonte-api}"
 [ -x "$program" ] || { echo "$program does not exist" >&2; exit 1; }
 work="$(mktemp -d)"
 pid=""

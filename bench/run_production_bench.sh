@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Load test of the production service's slaughter weighing through the whole stack: varonte-api
-# --headless on a sandbox ERP (definition, demo data and a slaughter lot of 2025-02-10 with a
-# million animals received) in a temporary folder, one session of the demo user, then wrk posting
+# --headless on a sandbox ERP (definition, demo data and a slaughter lot of 2025-02-10 with
+# 999,999 animals received) in a temporary folder, one session of the demo user, then wrk posting
 # the weighing of a new animal per request, beside the reference TVaronte/GetDate (a database
 # read) measured in the same run. Afterwards it checks the database: every success answer has
 # exactly its rows (weighing, slaughter record, three cut pieces, import row) and one "OK" log
@@ -19,19 +19,7 @@ port="${PRODUCTION_BENCH_PORT:-8092}"
 threads="${PRODUCTION_BENCH_THREADS:-2}"
 
 source "$here/headless_sandbox.sh"
-cat >"$work/bench_lot.sql" <<'SQL'
-INSERT INTO norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,
-    id_propriedade_rural, id_entidade_proprietario, data_abate)
-  VALUES (990, 1, 1, 1, 4, TO_DATE('2025-02-10', 'YYYY-MM-DD'));
-INSERT INTO norda_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado) VALUES (990, 990);
-INSERT INTO norda_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, id_especie_gado, quantidade)
-  VALUES (990, 990, 1, 1000000);
-INSERT INTO norda_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia)
-  VALUES (990, 990, TO_DATE('2025-02-10', 'YYYY-MM-DD'), 1);
-INSERT INTO norda_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_recebimento_gado, quantidade)
-  VALUES (990, 990, 990, 1000000);
-SQL
-headless_config "$port" "$work/bench_lot.sql"
+headless_config "$port" "$here/slaughter_lot.sql"
 start_headless "$port"
 session=$(open_session "$port" /api/rest/TVaronte/GetDate)
 
