@@ -1,6 +1,7 @@
 // What the API description says of TComercialAPI's methods: the members each write reads from its
 // body, with their JSON types, and the answers.
 #include "commercial/comercial_api.h"
+#include "rest/answer_schemas.h"
 
 namespace varonte::commercial {
 namespace {
@@ -8,6 +9,24 @@ namespace {
 using rest::AnswerKind;
 using rest::BodyMember;
 namespace body = rest::body;
+namespace answer_schemas = rest::answer_schemas;
+
+// The README's customer, order and order status.
+constexpr const char* kCustomer =
+    R"({"cpf_cnpj":"11444777000242","tipo_pessoa":"J","razao_social":"MERCADO DO VALE LTDA",)"
+    R"("fantasia":"MERCADO DO VALE","cep":"29055-131","endereco":"RUA ALEIXO NETTO","numero":"45",)"
+    R"("codigo_empresa":1,"id_especie_cobranca":1,"codigo_agente_venda":1,"codigo_regiao_venda":1,)"
+    R"("codigo_situacao_cliente":1,"id_categoria_pedido":1,"numero_tabela_preco":"10",)"
+    R"("e_mail":"compras@mercadodovale.com.br"})";
+constexpr const char* kOrder =
+    R"({"numero_pedido":"WEB-1001","codigo_empresa":1,"codigo_cliente":1,"id_categoria_pedido":1,)"
+    R"("numero_tabela_preco":10,"codigo_condicao_pagamento":30,"codigo_agente_vendas":1,)"
+    R"("id_especie_cobranca":1,"data_emissao":"2025-03-10 00:00:00","data_entrega":"2025-03-12 00:00:00",)"
+    R"("itens":[{"codigo_produto":1001,"modo_embarque":"B","unidade_venda":"KG","quantidade":20,"valor_unitario":70},)"
+    R"({"codigo_produto":1002,"modo_embarque":"B","unidade_venda":"KG","quantidade":15,"valor_unitario":55}]})";
+constexpr const char* kOrderStatus =
+    R"({"numero_pedido":"WEB-1001","situacao":"F","numero_nf":"4521","especie_nf":"NFE","serie_nf":"1",)"
+    R"("data_faturamento":"2025-03-12 16:00:00"})";
 
 // The entity and customer members; any other member named like a field of those rows (in lower
 // case) fills it too. Codes must be JSON numbers.
@@ -71,29 +90,49 @@ std::vector<BodyMember> order_members() {
 void describe_comercial_api(rest::ServiceClassBuilder builder) {
   builder
       .describe("AcceptCliente",
-                {"Creates a customer with its agent, e-mail, order category, price table and billing kind",
-                 customer_members(), AnswerKind::ResponseObject})
-      .describe("UpdateCliente",
-                {"Changes an active customer found by ID_INTEGRACAO or CPF_CNPJ", customer_members(),
-                 AnswerKind::ResponseObject})
-      .describe("CancelCliente", {"Inactivates a customer found by ID_INTEGRACAO or CPF_CNPJ", {}, AnswerKind::ResponseObject})
-      .describe("Cliente", {"The customer rows of a CPF or CNPJ, or null", {}, AnswerKind::Value})
-      .describe("AcceptPedidoVenda", {"Creates a sales order with its items", order_members(), AnswerKind::ResponseObject})
-      .describe("UpdatePedidoVenda",
-                {"Changes an order that is not cancelled, and its items", order_members(), AnswerKind::ResponseObject})
-      .describe("CancelPedidoVenda", {"Cancels a sales order", {}, AnswerKind::ResponseObject})
-      .describe("PedidoVenda", {"A sales order as a one-row array, or null", {}, AnswerKind::Value})
+                {.summary = "Creates a customer with its agent, e-mail, order category, price table and billing kind",
+                 .body = customer_members(),
+                 .answer = AnswerKind::ResponseObject,
+                 .body_example = kCustomer})
+      .describe("UpdateCliente", {.summary = "Changes an active customer found by ID_INTEGRACAO or CPF_CNPJ",
+                                  .body = customer_members(),
+                                  .answer = AnswerKind::ResponseObject,
+                                  .body_example = kCustomer,
+                                  .argument_examples = {"CPF_CNPJ", "11444777000242"}})
+      .describe("CancelCliente", {.summary = "Inactivates a customer found by ID_INTEGRACAO or CPF_CNPJ",
+                                  .answer = AnswerKind::ResponseObject,
+                                  .argument_examples = {"CPF_CNPJ", "11444777000242"}})
+      .describe("Cliente", {.summary = "The customer rows of a CPF or CNPJ, or null",
+                            .answer_schema = answer_schemas::kRows,
+                            .argument_examples = {"73148526000197"}})
+      .describe("AcceptPedidoVenda", {.summary = "Creates a sales order with its items",
+                                      .body = order_members(),
+                                      .answer = AnswerKind::ResponseObject,
+                                      .body_example = kOrder})
+      .describe("UpdatePedidoVenda", {.summary = "Changes an order that is not cancelled, and its items",
+                                      .body = order_members(),
+                                      .answer = AnswerKind::ResponseObject,
+                                      .body_example = kOrder,
+                                      .argument_examples = {"1"}})
+      .describe("CancelPedidoVenda",
+                {.summary = "Cancels a sales order", .answer = AnswerKind::ResponseObject, .argument_examples = {"1"}})
+      .describe("PedidoVenda", {.summary = "A sales order as a one-row array, or null",
+                                .answer_schema = answer_schemas::kRows,
+                                .argument_examples = {"1"}})
       .describe("UpdateStatusPedido",
-                {"Reports an order as invoiced (F) or cancelled (C)",
-                 {body::text("numero_pedido", "the outside system's order number"),
-                  body::text("situacao", "F - Faturado or C - Cancelado"),
-                  body::text("numero_nf"),
-                  body::text("especie_nf"),
-                  body::text("serie_nf"),
-                  body::date_time("data_faturamento"),
-                  body::text("observacao", "written in place of the invoice's number, species and series")},
-                 AnswerKind::ResponseObject})
-      .describe("StatusPedido", {"The status of an order by its outside number, or null", {}, AnswerKind::Value});
+                {.summary = "Reports an order as invoiced (F) or cancelled (C)",
+                 .body = {body::required(body::text("numero_pedido", "the outside system's order number")),
+                          body::required(body::text("situacao", "F - Faturado or C - Cancelado")),
+                          body::text("numero_nf"),
+                          body::text("especie_nf"),
+                          body::text("serie_nf"),
+                          body::date_time("data_faturamento"),
+                          body::text("observacao", "written in place of the invoice's number, species and series")},
+                 .answer = AnswerKind::ResponseObject,
+                 .body_example = kOrderStatus})
+      .describe("StatusPedido", {.summary = "The status of an order by its outside number, or null",
+                                 .answer_schema = answer_schemas::kRows,
+                                 .argument_examples = {"5001"}});
 }
 
 }  // namespace varonte::commercial

@@ -1,6 +1,7 @@
 // What the API description says of TContabilAPI's methods: the members each write reads from its
 // body, with their JSON types, and the answers.
 #include "fiscal/contabil_api.h"
+#include "rest/answer_schemas.h"
 
 namespace varonte::fiscal {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 using rest::AnswerKind;
 using rest::BodyMember;
 namespace body = rest::body;
+namespace answer_schemas = rest::answer_schemas;
 
 // The counterpart's registration data; also filled from any member named like a field of the
 // entity, supplier or customer rows.
@@ -32,26 +34,26 @@ BodyMember participant_data() {
 
 // Members of an item read by the fiscal checks and the product, material or service registration.
 std::vector<BodyMember> item_product_members() {
-  return {body::number("codigo_produto", "the product's, material's or service's code"),
-          body::text("natureza_item", "P - produto, M - material or S - serviço"),
+  return {body::required(body::number("codigo_produto", "the product's, material's or service's code")),
+          body::required(body::text("natureza_item", "P - produto, M - material or S - serviço")),
           body::text("ncm"),
-          body::text("descricao"),
+          body::required(body::text("descricao")),
           body::text("gtin"),
-          body::text("unidade_medida")};
+          body::required(body::text("unidade_medida"))};
 }
 
 // The tax members shared by the items of incoming and outgoing documents.
 std::vector<BodyMember> item_tax_members() {
-  return {body::number("quantidade"),
+  return {body::required(body::number("quantidade")),
           body::number("valor_unitario"),
-          body::number("valor_total"),
-          body::number("desconto"),
-          body::number("cfop"),
-          body::text("icms_cst"),
+          body::required(body::number("valor_total")),
+          body::required(body::number("desconto")),
+          body::required(body::number("cfop")),
+          body::required(body::text("icms_cst")),
           body::number("icms_modalidade"),
           body::number("icms_base_calculo"),
           body::number("icms_aliquota"),
-          body::number("icms_reducao"),
+          body::required(body::number("icms_reducao")),
           body::number("icms_valor_imposto"),
           body::number("icmsst_base_calculo"),
           body::number("icmsst_aliquota"),
@@ -88,32 +90,36 @@ BodyMember referenced_documents(BodyMember stored) {
 }
 
 // The header members of a fiscal document that the checks read; any other member named like a
-// field of the header row (in lower case) fills it too. Number columns take JSON numbers.
+// field of the header row (in lower case) fills it too. Number columns take JSON numbers; the
+// codes read as text take a number too.
 std::vector<BodyMember> document_header() {
-  return {body::number("codigo_empresa"),
-          body::number("documento", "the document's number"),
-          body::text("serie"),
-          body::text("especie"),
-          body::text("modelo_documento", "e.g. 01, 55 or 65"),
+  using body::required;
+  return {required(body::number("codigo_empresa")),
+          required(body::number("documento", "the document's number")),
+          required(body::text_or_number("serie")),
+          required(body::text("especie")),
+          required(body::text_or_number("modelo_documento", "e.g. 01, 55 or 65")),
           body::text("chave_acesso", "44 digits; required by an electronic model"),
-          body::date_time("data_emissao"),
-          body::text("emitente", "0 - own issue, 1 - third party"),
-          body::text("situacao_nfe"),
-          body::text("forma_emissao"),
-          body::text("finalidade_emissao"),
-          body::number("forma_pagamento"),
-          body::text("modalidade_frete"),
+          required(body::date_time("data_emissao")),
+          required(body::text_or_number("emitente", "0 - own issue, 1 - third party")),
+          body::text_or_number("situacao_nfe"),
+          body::text_or_number("forma_emissao"),
+          body::text_or_number("finalidade_emissao"),
+          required(body::text_or_number("forma_pagamento", "0, 1 or 2")),
+          required(body::text_or_number("modalidade_frete")),
           body::text("participante_cnpj"),
           body::text("participante_cpf"),
-          body::number("total_produtos"),
-          body::number("valor_total"),
+          required(body::number("total_produtos")),
+          required(body::number("valor_total")),
           participant_data()};
 }
 
 std::vector<BodyMember> incoming_document() {
   std::vector<BodyMember> members = document_header();
-  for (BodyMember member : {body::date_time("data_entrada"),
-                            body::number("id_categoria_entrada", "a return category names a customer"),
+  std::erase_if(members, [](const BodyMember& member) { return member.name == "participante_cnpj"; });
+  for (BodyMember member : {body::required(body::date_time("data_entrada")),
+                            body::required(body::number("id_categoria_entrada", "a return category names a customer")),
+                            body::required(body::text("participante_cnpj")),
                             body::number("descontos"), body::number("despesas_acessorias"), body::number("frete"),
                             body::text("observacoes"), referenced_documents(body::number("valor_rateio"))})
     members.push_back(std::move(member));
@@ -134,8 +140,8 @@ std::vector<BodyMember> incoming_document() {
 std::vector<BodyMember> outgoing_document() {
   std::vector<BodyMember> members = document_header();
   for (BodyMember member :
-       {body::date_time("data_saida"),
-        body::number("id_categoria_saida", "a sales-order category whose documents are sent outside"),
+       {body::required(body::date_time("data_saida")),
+        body::required(body::number("id_categoria_saida", "a sales-order category whose documents are sent outside")),
         body::text("observacoes"),
         referenced_documents(body::number("id_nota_fiscal_referenciada")),
         body::object("cupom_fiscal",
@@ -170,25 +176,62 @@ std::vector<BodyMember> journal_entry() {
                          "the debit and credit lines")};
 }
 
+// The README's documents and journal entry.
+constexpr const char* kIncomingDocument =
+    R"({"codigo_empresa":1,"documento":9001,"emitente":"1","serie":"1","especie":"NF",)"
+    R"("data_emissao":"2025-02-10 00:00:00","data_entrada":"2025-02-11 00:00:00",)"
+    R"("modelo_documento":"01","id_categoria_entrada":1,"forma_emissao":"1","finalidade_emissao":"1",)"
+    R"("participante_cnpj":"52819374000137","modalidade_frete":"0","forma_pagamento":"1",)"
+    R"("total_produtos":100,"valor_total":100,)"
+    R"("itens":[{"codigo_produto":1,"natureza_item":"M","ncm":"25010020","descricao":"SAL GROSSO",)"
+    R"("quantidade":50,"unidade_medida":"KG","desconto":0,"valor_total":100,)"
+    R"("valor_unitario":2,"cfop":1101,"icms_cst":"00","icms_reducao":0}]})";
+constexpr const char* kOutgoingDocument =
+    R"({"codigo_empresa":1,"documento":9101,"emitente":"1","serie":"1","especie":"NF",)"
+    R"("data_emissao":"2025-03-10 00:00:00","data_saida":"2025-03-10 00:00:00","modelo_documento":"01",)"
+    R"("id_categoria_saida":1,"forma_emissao":"1","finalidade_emissao":"1",)"
+    R"("participante_cnpj":"73148526000197","modalidade_frete":"0","forma_pagamento":1,)"
+    R"("total_produtos":100,"valor_total":100,)"
+    R"("itens":[{"codigo_produto":1,"natureza_item":"M","ncm":"25010020","descricao":"SAL GROSSO",)"
+    R"("quantidade":50,"unidade_medida":"KG","desconto":0,"valor_total":100,)"
+    R"("valor_unitario":2,"cfop":5102,"icms_cst":"00","icms_reducao":0}]})";
+constexpr const char* kJournalEntry =
+    R"({"codigo_empresa":1,"codigo_historico":1,"data":"2025-03-05 00:00:00","documento":"PG-77",)"
+    R"("valor":150,"itens":[)"
+    R"({"conta_contabil":201,"tipo":"D","valor":150,"origem_analitica":"DAF","codigo_analitico":"52819374000137"},)"
+    R"({"conta_contabil":102,"tipo":"C","valor":150,"origem_analitica":"DAB","codigo_analitico":"12345"}]})";
+
 }  // namespace
 
 void describe_contabil_api(rest::ServiceClassBuilder builder) {
   builder
       .describe("AcceptDocumentoEntrada",
-                {"Writes an incoming fiscal document with its items, registering missing participants and products",
-                 incoming_document(), AnswerKind::ResponseObject})
-      .describe("CancelDocumentoEntrada", {"Removes an incoming document this service created", {}, AnswerKind::ResponseObject})
+                {.summary = "Writes an incoming fiscal document with its items, registering missing participants and products",
+                 .body = incoming_document(),
+                 .answer = AnswerKind::ResponseObject,
+                 .body_example = kIncomingDocument})
+      .describe("CancelDocumentoEntrada", {.summary = "Removes an incoming document this service created",
+                                           .answer = AnswerKind::ResponseObject,
+                                           .argument_examples = {"1"}})
       .describe("AcceptDocumentoSaida",
-                {"Writes an outgoing fiscal document with its items, or a point-of-sale coupon that the ERP turns "
-                 "into one, registering missing participants and products",
-                 outgoing_document(), AnswerKind::ResponseObject})
-      .describe("CancelDocumentoSaida",
-                {"Removes an outgoing document this service created, with its coupon", {}, AnswerKind::ResponseObject})
-      .describe("AcceptLancamentoContabil", {"Posts a journal entry with its lines", journal_entry(), AnswerKind::ResponseObject})
-      .describe("CancelLancamentoContabil", {"Removes a journal entry this service posted", {}, AnswerKind::ResponseObject})
-      .describe("HistoricoContabil", {"The standard entry descriptions", {}, AnswerKind::Value})
-      .describe("ObjetoCusto", {"The cost objects", {}, AnswerKind::Value})
-      .describe("PlanoContas", {"A company's chart of accounts", {}, AnswerKind::Value});
+                {.summary = "Writes an outgoing fiscal document with its items, or a point-of-sale coupon that the ERP "
+                            "turns into one, registering missing participants and products",
+                 .body = outgoing_document(),
+                 .answer = AnswerKind::ResponseObject,
+                 .body_example = kOutgoingDocument})
+      .describe("CancelDocumentoSaida", {.summary = "Removes an outgoing document this service created, with its coupon",
+                                         .answer = AnswerKind::ResponseObject,
+                                         .argument_examples = {"1"}})
+      .describe("AcceptLancamentoContabil", {.summary = "Posts a journal entry with its lines",
+                                             .body = journal_entry(),
+                                             .answer = AnswerKind::ResponseObject,
+                                             .body_example = kJournalEntry})
+      .describe("CancelLancamentoContabil", {.summary = "Removes a journal entry this service posted",
+                                             .answer = AnswerKind::ResponseObject,
+                                             .argument_examples = {"1000"}})
+      .describe("HistoricoContabil", {.summary = "The standard entry descriptions", .answer_schema = answer_schemas::kRows})
+      .describe("ObjetoCusto", {.summary = "The cost objects", .answer_schema = answer_schemas::kRows})
+      .describe("PlanoContas", {.summary = "A company's chart of accounts", .answer_schema = answer_schemas::kRows, .argument_examples = {"1"}});
 }
 
 }  // namespace varonte::fiscal

@@ -1,6 +1,7 @@
 // What the API description says of TEstoqueAPI's methods: the members each write reads from its
 // body, with their JSON types, and the answers.
 #include "inventory/estoque_api.h"
+#include "rest/answer_schemas.h"
 
 namespace varonte::inventory {
 namespace {
@@ -8,6 +9,16 @@ namespace {
 using rest::AnswerKind;
 using rest::BodyMember;
 namespace body = rest::body;
+namespace answer_schemas = rest::answer_schemas;
+
+// The README's movement and supplier.
+constexpr const char* kMovement =
+    R"({"documento":"NF-9001","operacao":"E","especie":"NF","codigo_almoxarifado":1,"codigo_material":1,)"
+    R"("quantidade":250,"valor_unitario":2,"valor_total":500,"data_movimento":"2025-02-03 08:00:00"})";
+constexpr const char* kSupplier =
+    R"({"cpf_cnpj":"11444777000161","propriedade_rural":"0","razao_social":"EMBALAGENS DO VALE LTDA",)"
+    R"("fantasia":"EMBALAGENS DO VALE","tipo_pessoa":"J","codigo_banco":1,"numero_conta":"12345",)"
+    R"("e_mail":"vendas@embalagensdovale.com.br"})";
 
 std::vector<BodyMember> movement_members() {
   return {body::text("documento"),
@@ -53,19 +64,35 @@ std::vector<BodyMember> supplier_members() {
 
 void describe_estoque_api(rest::ServiceClassBuilder builder) {
   builder
-      .describe("AcceptMovimentoEstoque", {"Enters a stock movement", movement_members(), AnswerKind::ResponseObject})
+      .describe("AcceptMovimentoEstoque", {.summary = "Enters a stock movement",
+                                           .body = movement_members(),
+                                           .answer = AnswerKind::ResponseObject,
+                                           .body_example = kMovement})
       .describe("UpdateMovimentoEstoque",
-                {"Changes a stock movement; date, operation, store and material stay", movement_members(),
-                 AnswerKind::ResponseObject})
-      .describe("CancelMovimentoEstoque", {"Removes a stock movement", {}, AnswerKind::ResponseObject})
-      .describe("MovimentoEstoque", {"A stock movement as a one-row array, or null", {}, AnswerKind::Value})
-      .describe("AcceptFornecedor",
-                {"Creates a supplier (with rancher data) or a rural property", supplier_members(),
-                 AnswerKind::ResponseObject})
-      .describe("UpdateFornecedor",
-                {"Changes a supplier found by ID_INTEGRACAO or CPF_CNPJ", supplier_members(), AnswerKind::ResponseObject})
-      .describe("CancelFornecedor", {"Deactivates a supplier found by ID_INTEGRACAO or CPF_CNPJ", {}, AnswerKind::ResponseObject})
-      .describe("Fornecedor", {"The supplier rows of a CNPJ", {}, AnswerKind::Value});
+                {.summary = "Changes a stock movement; date, operation, store and material stay",
+                 .body = movement_members(),
+                 .answer = AnswerKind::ResponseObject,
+                 .body_example = kMovement,
+                 .argument_examples = {"1"}})
+      .describe("CancelMovimentoEstoque",
+                {.summary = "Removes a stock movement", .answer = AnswerKind::ResponseObject, .argument_examples = {"1"}})
+      .describe("MovimentoEstoque", {.summary = "A stock movement as a one-row array, or null",
+                                     .answer_schema = answer_schemas::kRows,
+                                     .argument_examples = {"1"}})
+      .describe("AcceptFornecedor", {.summary = "Creates a supplier (with rancher data) or a rural property",
+                                     .body = supplier_members(),
+                                     .answer = AnswerKind::ResponseObject,
+                                     .body_example = kSupplier})
+      .describe("UpdateFornecedor", {.summary = "Changes a supplier found by ID_INTEGRACAO or CPF_CNPJ",
+                                     .body = supplier_members(),
+                                     .answer = AnswerKind::ResponseObject,
+                                     .body_example = kSupplier,
+                                     .argument_examples = {"CPF_CNPJ", "11444777000161"}})
+      .describe("CancelFornecedor", {.summary = "Deactivates a supplier found by ID_INTEGRACAO or CPF_CNPJ",
+                                     .answer = AnswerKind::ResponseObject,
+                                     .argument_examples = {"CPF_CNPJ", "11444777000161"}})
+      .describe("Fornecedor",
+                {.summary = "The supplier rows of a CNPJ", .answer_schema = answer_schemas::kRows, .argument_examples = {"11444777000161"}});
 }
 
 }  // namespace varonte::inventory

@@ -1,17 +1,20 @@
 // Writer: compact JSON with the interface's escaping. Every character below 32 or above 127 is
 // written as \u with upper-case hex UTF-16 code units, except the short escapes \b \t \n \f \r;
 // the quote, backslash and slash are written \" \\ \/. Bytes that are not valid UTF-8 (texts may
-// come from the database in another encoding) are written one by one as \u00XX.
+// come from the database in another encoding) are written one by one as \u00XX. Documents that
+// are no method answer are written the same way with the slash as it is.
 #include <array>
 #include <cstdint>
 
+#include "json/standard_writer.h"
 #include "json/value.h"
 
 namespace varonte::json {
 namespace {
 
 // Short escape letter of an ASCII byte, 0 when the byte is written as it is, 'u' for \uXXXX.
-constexpr std::array<char, 128> kEscapes = [] {
+using EscapeTable = std::array<char, 128>;
+constexpr EscapeTable kEscapes = [] {
   std::array<char, 128> table{};
   for (int c = 0; c < 32; ++c) table[c] = 'u';
   table['\b'] = 'b';
@@ -22,6 +25,11 @@ constexpr std::array<char, 128> kEscapes = [] {
   table['"'] = '"';
   table['\\'] = '\\';
   table['/'] = '/';
+  return table;
+}();
+constexpr EscapeTable kPlainSlashEscapes = [] {
+  EscapeTable table = kEscapes;
+  table['/'] = 0;
   return table;
 }();
 
@@ -75,16 +83,14 @@ std::size_t decode(std::string_view s, std::size_t i, std::uint32_t& cp) {
   return length;
 }
 
-}  // namespace
-
-void write_string_to(std::string& out, std::string_view utf8) {
+void write_string_to(std::string& out, std::string_view utf8, const EscapeTable& escapes) {
   out.push_back('"');
   std::size_t i = 0;
   while (i < utf8.size()) {
     std::size_t run = i;  // bytes written as they are go out in one append
     while (run < utf8.size()) {
       const auto b = static_cast<unsigned char>(utf8[run]);
-      if (b >= 0x80 || kEscapes[b] != 0) break;
+      if (b >= 0x80 || escapes[b] != 0) break;
       ++run;
     }
     out.append(utf8.data() + i, run - i);
@@ -93,7 +99,7 @@ void write_string_to(std::string& out, std::string_view utf8) {
 
     const auto b = static_cast<unsigned char>(utf8[i]);
     if (b < 0x80) {
-      const char escape = kEscapes[b];
+      const char escape = escapes[b];
       if (escape == 'u') {
         append_unit(out, b);
       } else {
@@ -116,19 +122,19 @@ void write_string_to(std::string& out, std::string_view utf8) {
   out.push_back('"');
 }
 
-void write_to(std::string& out, const Value& v) {
+void write_to(std::string& out, const Value& v, const EscapeTable& escapes) {
   switch (v.kind()) {
     case Kind::Null: out.append("null"); break;
     case Kind::Boolean: out.append(v.as_boolean() ? "true" : "false"); break;
     case Kind::Number: out.append(v.number_text()); break;
-    case Kind::String: write_string_to(out, v.as_string()); break;
+    case Kind::String: write_string_to(out, v.as_string(), escapes); break;
     case Kind::Array: {
       out.push_back('[');
       bool first = true;
       for (const Value& item : v.items()) {
         if (!first) out.push_back(',');
         first = false;
-        write_to(out, item);
+        write_to(out, item, escapes);
       }
       out.push_back(']');
       break;
@@ -139,9 +145,9 @@ void write_to(std::string& out, const Value& v) {
       for (const auto& [name, value] : v.members()) {
         if (!first) out.push_back(',');
         first = false;
-        write_string_to(out, name);
+        write_string_to(out, name, escapes);
         out.push_back(':');
-        write_to(out, value);
+        write_to(out, value, escapes);
       }
       out.push_back('}');
       break;
@@ -149,9 +155,21 @@ void write_to(std::string& out, const Value& v) {
   }
 }
 
+}  // namespace
+
+void write_string_to(std::string& out, std::string_view utf8) { write_string_to(out, utf8, kEscapes); }
+
+void write_to(std::string& out, const Value& v) { write_to(out, v, kEscapes); }
+
 std::string write(const Value& v) {
   std::string out;
-  write_to(out, v);
+  write_to(out, v, kEscapes);
+  return out;
+}
+
+std::string write_with_plain_slashes(const Value& v) {
+  std::string out;
+  write_to(out, v, kPlainSlashEscapes);
   return out;
 }
 

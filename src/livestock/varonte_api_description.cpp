@@ -79,28 +79,69 @@ std::vector<BodyMember> weighing() {
           sender()};
 }
 
+// The README's reception, schedule and weighing of purchase order 2.
+constexpr const char* kReception =
+    R"({"recebimento":[{"id_recebimento_gado":4001,"id_ordem_compra_integracao":2,)"
+    R"("data_abate":"2025-01-16 00:00:00","data_emissao":"2025-01-15 08:00:00",)"
+    R"("conferente":"PAULO","id_pesagem_gado":4101,"cabecas_negociada":10}],)"
+    R"("recebimento_pesagens":[{"id_pesagem_gado":4101,"peso_bruto":19800,"tara":14400,)"
+    R"("peso_liquido":5400,"placa_caminhao":"QAB1C23","data":"2025-01-15 07:10:00"}],)"
+    R"("recebimento_item":[{"id_item_recebimento_gado":4201,"id_recebimento_gado":4001,)"
+    R"("id_especie_gado":101,"id_raca":1,"quantidade":10}],)"
+    R"("recebimento_curral":[{"id_lote_abate_curral":4501,"id_item_recebimento_gado":4201,)"
+    R"("numero_curral":8,"quantidade":10,"situacao":"A"}],)"
+    R"("recebimento_npr":[{"id_nota_fiscal_produtor":4301,"numero_nota_fiscal_produtor":1234,)"
+    R"("serie":"1","valor_total":52000}],)"
+    R"("recebimento_npr_item":[{"id_item_nota_fiscal_produtor":4401,"id_nota_fiscal_produtor":4301,)"
+    R"("id_especie_gado":101,"quantidade":10,"valor":52000}],)"
+    R"("cnpj":[{"cnpj":"60491735000197"}]})";
+constexpr const char* kSchedule =
+    R"({"lote_abate":[{"id_lote_abate":4701,"data":"2025-01-16 00:00:00","sequencia":1,)"
+    R"("numero_lote":1,"id_ordem_compra_integracao":2,"integral":1,"situacao_lote":"A"}],)"
+    R"("lote_abate_curral":[{"id_lote_abate_curral":4501,"id_lote_abate":4701}]})";
+constexpr const char* kWeighing =
+    R"({"carcaca_pesagem":[{"id_carcaca_pesagem":1,"id_lote_abate":4701,"carcaca1":1,"carcaca2":2,)"
+    R"("peso1":130,"peso2":128,"id_especie_gado":101,"id_qualidade_carcaca":1,)"
+    R"("id_tipificacao_gado":1,"id_tipificacao_carcaca":1,"origem":"I","modificado":0}],)"
+    R"("lote_abate":[{"id_lote_abate":4701}],"cnpj":[{"cnpj":"60491735000197"}]})";
+
+std::string fixed_text(const std::string& text) { return R"json({"type":"string","enum":[")json" + text + R"json("]})json"; }
+
 }  // namespace
 
 void describe_varonte_api(rest::ServiceClassBuilder builder) {
   builder
       .describe("acceptRecebimento",
-                {"Writes cattle receptions with their weighings, items, pens and producer's invoices", reception(),
-                 AnswerKind::ResultStatus})
+                {.summary = "Writes cattle receptions with their weighings, items, pens and producer's invoices",
+                 .body = reception(),
+                 .answer = AnswerKind::ResultStatus,
+                 .body_example = kReception})
       .describe("updateRecebimento",
-                {"Deletes every reception of a purchase order",
-                 {body::number("id_ordem_compra_gado", "the purchase order")}, AnswerKind::ResultStatus})
-      .describe("Recebimento", {"Answers \"Ola\"", {}, AnswerKind::Value})
-      .describe("acceptEscalaAbate", {"Writes the slaughter schedule of a date", schedule(), AnswerKind::ResultStatus})
+                {.summary = "Deletes every reception of a purchase order",
+                 .body = {body::required(body::number("id_ordem_compra_gado", "the purchase order"))},
+                 .answer = AnswerKind::ResultStatus,
+                 .body_example = R"({"id_ordem_compra_gado":2})"})
+      .describe("Recebimento", {.summary = "Answers \"Ola\"", .answer_schema = fixed_text("Ola")})
+      .describe("acceptEscalaAbate", {.summary = "Writes the slaughter schedule of a date",
+                                      .body = schedule(),
+                                      .answer = AnswerKind::ResultStatus,
+                                      .body_example = kSchedule})
       .describe("updateEscalaAbate",
-                {"Deletes the slaughter schedule of a date",
-                 {body::text("data_abate", "yyyy-mm-dd or dd/mm/yyyy")}, AnswerKind::ResultStatus})
-      .describe("EscalaAbate", {"Answers \"Escala Abate\"", {}, AnswerKind::Value})
-      .describe("acceptPesagemAbate",
-                {"Imports the carcass weighings of a lot once and closes the lot", weighing(), AnswerKind::ResultStatus})
+                {.summary = "Deletes the slaughter schedule of a date",
+                 .body = {body::required(body::text("data_abate", "yyyy-mm-dd or dd/mm/yyyy"))},
+                 .answer = AnswerKind::ResultStatus,
+                 .body_example = R"({"data_abate":"2025-01-16"})"})
+      .describe("EscalaAbate", {.summary = "Answers \"Escala Abate\"", .answer_schema = fixed_text("Escala Abate")})
+      .describe("acceptPesagemAbate", {.summary = "Imports the carcass weighings of a lot once and closes the lot",
+                                       .body = weighing(),
+                                       .answer = AnswerKind::ResultStatus,
+                                       .body_example = kWeighing})
       .describe("updatePesagemAbate",
-                {"Deletes a lot's carcass weighings and reopens it unless released for invoicing",
-                 {body::number("id_lote_abate")}, AnswerKind::ResultStatus})
-      .describe("PesagemAbate", {"Answers \"Pesagem Abate\"", {}, AnswerKind::Value});
+                {.summary = "Deletes a lot's carcass weighings and reopens it unless released for invoicing",
+                 .body = {body::required(body::number("id_lote_abate"))},
+                 .answer = AnswerKind::ResultStatus,
+                 .body_example = R"({"id_lote_abate":4701})"})
+      .describe("PesagemAbate", {.summary = "Answers \"Pesagem Abate\"", .answer_schema = fixed_text("Pesagem Abate")});
 }
 
 }  // namespace varonte::livestock

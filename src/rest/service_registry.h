@@ -74,7 +74,8 @@ class ServiceInstance {
 
 // What the API description (GET /openapi.json) says of a method beyond its verb and path, which
 // come from its name and parameters. Kept beside each service; see README "Describing a method".
-enum class JsonType { String, Number, Integer, Boolean, Object, Array, Any };
+// TextOrNumber: a member read as text and converted, so that "1" and 1 are both taken.
+enum class JsonType { String, Number, Integer, Boolean, Object, Array, Any, TextOrNumber };
 
 // One member of the JSON object a method reads from its request body.
 struct BodyMember {
@@ -82,6 +83,7 @@ struct BodyMember {
   JsonType type = JsonType::String;
   std::string description;          // e.g. the text form of a date, the allowed values
   std::vector<BodyMember> members;  // of an object member, or of the objects of an array member
+  bool required = false;            // the method refuses a body without it
 };
 
 namespace body {
@@ -94,6 +96,9 @@ inline BodyMember number(std::string name, std::string description = "") {
 inline BodyMember integer(std::string name, std::string description = "") {
   return {std::move(name), JsonType::Integer, std::move(description), {}};
 }
+inline BodyMember text_or_number(std::string name, std::string description = "") {
+  return {std::move(name), JsonType::TextOrNumber, std::move(description), {}};
+}
 inline BodyMember date_time(std::string name) {
   return {std::move(name), JsonType::String, "date and time as \"yyyy-mm-dd hh:nn:ss\"", {}};
 }
@@ -102,6 +107,10 @@ inline BodyMember object(std::string name, std::vector<BodyMember> members, std:
 }
 inline BodyMember array_of(std::string name, std::vector<BodyMember> members, std::string description = "") {
   return {std::move(name), JsonType::Array, std::move(description), std::move(members)};
+}
+inline BodyMember required(BodyMember member) {
+  member.required = true;
+  return member;
 }
 }  // namespace body
 
@@ -116,6 +125,17 @@ struct MethodDescription {
   std::string summary;            // one line for people
   std::vector<BodyMember> body;   // members of the method's JSON object parameter
   AnswerKind answer = AnswerKind::Value;
+  // JSON text of the JSON Schema of an AnswerKind::Value answer; empty for a method without result.
+  std::string answer_schema{};
+  // A failure answers HTTP 500 with the bare message as its body (labelled application/json, but
+  // no JSON text), as AnswerKind::LoggedRecord does.
+  bool bare_text_failure = false;
+  // JSON text of the JSON Schema of a failure (HTTP 500) when it is not {"error": message}.
+  std::string failure_schema{};
+  // JSON text of a request body, and a value of each URL parameter in order, that work on the
+  // sandbox's demo data (the README's examples).
+  std::string body_example{};
+  std::vector<std::string> argument_examples{};
 };
 
 using InstanceFactory = std::function<std::unique_ptr<ServiceInstance>(CallContext&)>;

@@ -118,6 +118,15 @@ TEST_F(OpenApi, DescribesBodiesAnswersAndSecurity) {
   EXPECT_NE(doc.find("info")->find("description")->as_string().find("/datasnap/rest"), std::string::npos);
 }
 
+// A schema's JSON type; "string|number" for a member that takes either.
+std::string type_of(const json::Value& schema) {
+  if (const json::Value* type = schema.find("type")) return type->as_string();
+  std::string types;
+  if (const json::Value* one_of = schema.find("oneOf"))
+    for (const json::Value& choice : one_of->items()) types += (types.empty() ? "" : "|") + type_of(choice);
+  return types;
+}
+
 // The schema of a member of a request body; "itens/cfop" is the member cfop of the objects of the
 // array itens. nullptr when the path is not described.
 const json::Value* body_member(const json::Value& operation, const std::string& path) {
@@ -176,8 +185,10 @@ TEST_F(OpenApi, DescribesTheMembersEachServiceReadsWithTheirTypes) {
       {"/api/rest/TContabilAPI/DocumentoSaida", "PUT", "cupom_fiscal/id_pdv", "string"},
       {"/api/rest/TContabilAPI/DocumentoSaida", "PUT", "itens/difal/difal_fundo_combate_pobreza", "number"},
       {"/api/rest/TContabilAPI/LancamentoContabil", "PUT", "itens/origem_analitica", "string"},
-      {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "id_linha_producao", "integer"},
-      {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "peso_liquido_carcaca", "number"},
+      {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "id_linha_producao", "string|number"},
+      {"/api/rest/TProducaoAPI/PesagemAbate", "POST", "peso_liquido_carcaca", "string|number"},
+      {"/api/rest/TContabilAPI/DocumentoEntrada", "PUT", "forma_pagamento", "string|number"},
+      {"/api/rest/TContabilAPI/DocumentoSaida", "PUT", "serie", "string|number"},
       {"/api/rest/TProducaoAPI/ExpedicaoPedido", "POST", "etiquetas_lidas/serial_etiqueta", "string"},
       {"/api/rest/TProducaoAPI/ConsumoMP", "POST", "data_consumo", "string"},
       {"/api/rest/TVaronteApi/Recebimento", "PUT", "recebimento_curral/numero_curral", "number"},
@@ -190,7 +201,7 @@ TEST_F(OpenApi, DescribesTheMembersEachServiceReadsWithTheirTypes) {
     ASSERT_NE(op, nullptr) << c.verb << " " << c.path;
     const json::Value* member = body_member(*op, c.member);
     ASSERT_NE(member, nullptr) << c.verb << " " << c.path << " " << c.member;
-    EXPECT_EQ(member->find("type")->as_string(), c.type) << c.verb << " " << c.path << " " << c.member;
+    EXPECT_EQ(type_of(*member), c.type) << c.verb << " " << c.path << " " << c.member;
   }
 
   // Each service's own answer shape, and the production failure that is no JSON object.
@@ -214,9 +225,73 @@ TEST_F(OpenApi, DescribesTheMembersEachServiceReadsWithTheirTypes) {
         << a.verb << " " << a.path;
   }
   EXPECT_EQ(operation(doc, "/api/rest/TProducaoAPI/ItemProduzido", "POST")->find("responses")->find("500")->find("$ref")->as_string(),
-            "#/components/responses/LoggedError");
+            "#/components/responses/TextFailure");
   EXPECT_EQ(operation(doc, "/api/rest/TVaronteApi/Recebimento", "PUT")->find("responses")->find("500")->find("$ref")->as_string(),
             "#/components/responses/Error");
+}
+
+// What client tools need besides the types: an answer schema for every method with a result in
+// both contexts, examples for every path parameter and every described body, the session header
+// and the second way to name a session, and the write answers as one of success and failure.
+TEST_F(OpenApi, DescribesEveryAnswerSessionAndExampleInBothContexts) {
+  const json::Value doc = document();
+  for (const auto& service_class : server.container().registry().classes()) {
+    if (service_class->name == "TTeste") continue;
+    for (const rest::ServiceMethod& method : service_class->methods) {
+      const auto [verb, segment] = verb_and_segment(method.name);
+      const std::string id = service_class->name + "." + method.name;
+      for (const std::string& context : {std::string(), std::string("datasnap.")}) {
+        const auto [path, op] = operation_by_id(doc, verb, context + id);
+        ASSERT_NE(op, nullptr) << context << id;
+        EXPECT_TRUE(path.starts_with(context.empty() ? "/api/rest/" : "/datasnap/rest/")) << path;
+        const json::Value& success = *op->find("responses")->find(verb == "PUT" ? "201" : "200");
+        EXPECT_NE(success.find("headers")->find("Pragma"), nullptr) << context << id;
+        const json::Value* content = success.find("content");
+        if (!context.empty()) {
+          ASSERT_NE(content, nullptr) << context << id;
+          const json::Value& result = *content->find("application/json")->find("schema")->find("properties")->find("result");
+          EXPECT_EQ(result.find("maxItems")->text(), method.returns_value ? "1" : "0") << id;
+        } else if (method.returns_value) {
+          ASSERT_NE(content, nullptr) << id;
+          EXPECT_FALSE(content->find("application/json")->find("schema")->members().empty()) << id << " answers {}";
+        } else {
+          EXPECT_EQ(content, nullptr) << id;
+        }
+        if (const json::Value* parameters = op->find("parameters"))
+          for (const json::Value& parameter : parameters->items())
+            EXPECT_NE(parameter.find("example"), nullptr) << id << " " << parameter.find("name")->as_string();
+        if (const json::Value* body = op->find("requestBody")) {
+          EXPECT_TRUE(body->find("required")->as_boolean()) << id;
+          EXPECT_NE(body->find("content")->find("application/json")->find("example"), nullptr) << id;
+        }
+      }
+    }
+  }
+  const json::Value& schemas = *doc.find("components")->find("schemas");
+  const json::Value& write = *schemas.find("RespostaIntegracao")->find("oneOf");
+  ASSERT_EQ(write.items().size(), 2u);
+  EXPECT_NE(schemas.find("RespostaIntegracaoOK")->find("properties")->find("id_integracao "), nullptr);
+  EXPECT_NE(schemas.find("RespostaIntegracaoErro")->find("properties")->find("id_integracao"), nullptr);
+  EXPECT_EQ(doc.find("components")->find("securitySchemes")->find("sid")->find("in")->as_string(), "query");
+
+  // Members the service cannot do without are required.
+  const json::Value* status = operation(doc, "/api/rest/TComercialAPI/StatusPedido", "POST");
+  const json::Value& required = *status->find("requestBody")->find("content")->find("application/json")->find("schema")->find("required");
+  EXPECT_EQ(json::write(required), R"(["numero_pedido","situacao"])");
+}
+
+TEST_F(OpenApi, IsServedWithPlainSlashesAndPlaceholdersInCodeSpans) {
+  HttpResult answer = http({.url = server.url("/openapi.json")});
+  EXPECT_EQ(answer.body.find("\\/"), std::string::npos);
+  EXPECT_NE(answer.body.find("\"/api/rest/TEstoqueAPI/MovimentoEstoque\""), std::string::npos);
+  const std::string overview = json::parse(answer.body).find("info")->find("description")->as_string();
+  for (const char* placeholder : {"<class>", "<method>", "<id>", "<ms>"}) {
+    // Every placeholder stands inside a code span, where Markdown shows it as it is.
+    for (std::size_t at = overview.find(placeholder); at != std::string::npos; at = overview.find(placeholder, at + 1)) {
+      const std::size_t ticks_before = std::count(overview.begin(), overview.begin() + static_cast<std::ptrdiff_t>(at), '`');
+      EXPECT_EQ(ticks_before % 2, 1u) << placeholder << " outside a code span at " << at;
+    }
+  }
 }
 
 TEST_F(OpenApi, RedoclyLintsTheDocumentClean) {
