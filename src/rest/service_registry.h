@@ -122,8 +122,8 @@ enum class AnswerKind {
 };
 
 struct MethodDescription {
-  std::string summary;            // one line for people
-  std::vector<BodyMember> body;   // members of the method's JSON object parameter
+  std::string summary{};           // one line for people
+  std::vector<BodyMember> body{};  // members of the method's JSON object parameter
   AnswerKind answer = AnswerKind::Value;
   // JSON text of the JSON Schema of an AnswerKind::Value answer; empty for a method without result.
   std::string answer_schema{};

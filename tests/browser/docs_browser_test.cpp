@@ -4,6 +4,7 @@
 // operations of the registered services and shows the API's overview text whole (its placeholders
 // such as <class> included).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

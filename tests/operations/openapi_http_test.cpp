@@ -282,7 +282,12 @@ TEST_F(OpenApi, DescribesEveryAnswerSessionAndExampleInBothContexts) {
 
 TEST_F(OpenApi, IsServedWithPlainSlashesAndPlaceholdersInCodeSpans) {
   HttpResult answer = http({.url = server.url("/openapi.json")});
-  EXPECT_EQ(answer.body.find("\\/"), std::string::npos);
+  // No slash is escaped: none follows an odd number of backslashes.
+  for (std::size_t slash = answer.body.find('/'); slash != std::string::npos; slash = answer.body.find('/', slash + 1)) {
+    std::size_t backslashes = 0;
+    while (backslashes < slash && answer.body[slash - 1 - backslashes] == '\\') ++backslashes;
+    ASSERT_EQ(backslashes % 2, 0u) << answer.body.substr(slash < 40 ? 0 : slash - 40, 80);
+  }
   EXPECT_NE(answer.body.find("\"/api/rest/TEstoqueAPI/MovimentoEstoque\""), std::string::npos);
   const std::string overview = json::parse(answer.body).find("info")->find("description")->as_string();
   for (const char* placeholder : {"<class>", "<method>", "<id>", "<ms>"}) {
