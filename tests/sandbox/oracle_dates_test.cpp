@@ -65,6 +65,60 @@ TEST(OracleDates, ArithmeticAndFunctions) {
   });
 }
 
+// Datetime format elements of TO_CHAR and TO_DATE, and DATE beside TIMESTAMP.
+TEST(OracleDates, FormatElementsAndTimestamps) {
+  auto driver = make_sandbox();
+  auto c = driver->connect_as_owner();
+  run(*c, "alter session set nls_date_format = 'DD/MM/YYYY'");
+  expect_values(*c, {
+      // a text that ends before its model leaves the remaining elements at their defaults
+      {"to_date('15/03/2024', 'DD/MM/YYYY HH24:MI:SS')", date(2024, 3, 15)},
+      {"to_date('15/03/2024 10', 'DD/MM/YYYY HH24:MI:SS')", date(2024, 3, 15, 10)},
+      {"to_date('366/2024', 'DDD/YYYY')", date(2024, 12, 31)},
+      {"to_date('2460543', 'J')", date(2024, 8, 20)},
+      {"to_date('20/08/2024 3723', 'DD/MM/YYYY SSSSS')", date(2024, 8, 20, 1, 2, 3)},
+      // quarter, weeks, ISO year, day of week, Julian day, seconds past midnight, century
+      {"to_char(date '2024-08-20', 'Q')", text("3")},
+      {"to_char(date '2024-12-30', 'IW')", text("01")},
+      {"to_char(date '2024-12-30', 'IYYY')", text("2025")},
+      {"to_char(date '2021-01-03', 'IYYY-IW')", text("2020-53")},
+      {"to_char(date '2021-01-03', 'IYY IY I')", text("020 20 0")},
+      {"to_char(date '2024-08-20', 'WW')", text("34")},
+      {"to_char(date '2024-08-20', 'W')", text("3")},
+      {"to_char(date '2024-08-20', 'D')", text("3")},
+      {"to_char(date '2024-08-20', 'DDD')", text("233")},
+      {"to_char(date '2024-08-20', 'J')", text("2460543")},
+      {"to_char(to_date('2024-08-20 01:02:03', 'yyyy-mm-dd hh24:mi:ss'), 'SSSSS')", text("03723")},
+      {"to_char(date '2024-08-20', 'CC Y')", text("21 4")},
+      {"to_char(date '2024-08-20', '\"T\"Q/YYYY')", text("T3/2024")},
+      // TIMESTAMP values, casts between DATE and TIMESTAMP, and their comparisons
+      {"to_timestamp('2024-05-01 10:20:30', 'YYYY-MM-DD HH24:MI:SS')", date(2024, 5, 1, 10, 20, 30)},
+      {"cast(date '2024-05-01' as timestamp)", date(2024, 5, 1)},
+      {"cast(to_timestamp('2024-05-01 10:20:30', 'YYYY-MM-DD HH24:MI:SS') as date)", date(2024, 5, 1, 10, 20, 30)},
+      {"cast('01/05/2024' as date)", date(2024, 5, 1)},
+      {"cast(date '2024-05-01' as varchar2(20))", text("01/05/2024")},
+      {"case when to_timestamp('2024-05-01', 'YYYY-MM-DD') = date '2024-05-01' then 1 else 0 end", num(1)},
+      {"case when cast(date '2024-05-01' as timestamp) > date '2024-04-30' then 1 else 0 end", num(1)},
+      {"extract(year from to_timestamp('2024-05-01', 'YYYY-MM-DD'))", num(2024)},
+      {"to_timestamp('2024-05-01', 'YYYY-MM-DD') + 1", date(2024, 5, 2)},
+  });
+  expect_errors(*c, {
+      {"select to_date('32/01/2024', 'DD/MM/YYYY') from dual",
+       "ORA-01847: day of month must be between 1 and last day of month"},
+      {"select to_date('00/01/2024', 'DD/MM/YYYY') from dual",
+       "ORA-01847: day of month must be between 1 and last day of month"},
+      {"select to_date('30/02/2024', 'DD/MM/YYYY') from dual", "ORA-01839: date not valid for month specified"},
+      {"select to_date('367/2024', 'DDD/YYYY') from dual",
+       "ORA-01848: day of year must be between 1 and 365 (366 for leap year)"},
+      {"select to_date('15/03/0000', 'DD/MM/YYYY') from dual",
+       "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+      {"select to_date('2024-01', 'IYYY-IW') from dual", "ORA-01820: format code cannot appear in date input format"},
+      {"select to_date('3', 'Q') from dual", "ORA-01820: format code cannot appear in date input format"},
+      {"select to_timestamp('32/01/2024', 'DD/MM/YYYY') from dual",
+       "ORA-01847: day of month must be between 1 and last day of month"},
+  });
+}
+
 // Minutes the host's clock is ahead of UTC now.
 std::int64_t host_utc_offset_minutes() {
   std::time_t now = std::time(nullptr);

@@ -88,5 +88,54 @@ TEST(OracleFunctions, CommonFunctions) {
   });
 }
 
+// ASCII, TRIM with LEADING / TRAILING / BOTH, and SYS_CONTEXT's view of the session's settings.
+TEST(OracleFunctions, AsciiTrimAndSessionContext) {
+  auto driver = make_sandbox();
+  auto c = driver->connect_as_owner();
+  expect_values(*c, {
+      {"ascii('A')", num(65)},
+      {"ascii('abc')", num(97)},
+      {"ascii('Á')", num(50049)},  // the bytes of the first character in AL32UTF8
+      {"ascii(null)", null},
+      {"ascii(7)", num(55)},
+      {"trim(leading '0' from '00120')", text("120")},
+      {"trim(trailing '0' from '00120')", text("0012")},
+      {"trim(both 'x' from 'xxaxx')", text("a")},
+      {"trim('x' from 'xxaxx')", text("a")},
+      {"trim(leading from '  a  ') || '|'", text("a  |")},
+      {"trim(trailing from '  a  ') || '|'", text("  a|")},
+      {"trim(both from '  a  ') || '|'", text("a|")},
+      {"trim(from '  a  ') || '|'", text("a|")},
+      {"trim(leading 0 from 00120)", text("120")},
+      {"trim(leading null from 'a')", null},
+      {"trim(' a ') || '|'", text("a|")},
+      {"sys_context('USERENV', 'NLS_DATE_FORMAT')", text("DD/MM/RR")},
+      {"sys_context('USERENV', 'NLS_NUMERIC_CHARACTERS')", text(".,")},
+      {"sys_context('userenv', 'nls_territory')", text("BRAZIL")},
+      {"sys_context('USERENV', 'NLS_DATE_LANGUAGE')", text("AMERICAN")},
+      {"sys_context('USERENV', 'NLS_SORT')", text("BINARY")},
+      {"sys_context('USERENV', 'NLS_CALENDAR')", text("GREGORIAN")},
+      {"sys_context('USERENV', 'CLIENT_IDENTIFIER')", null},
+      {"sys_context('USERENV', 'AUTHENTICATION_METHOD')", text("PASSWORD")},
+      {"sys_context('USERENV', 'ISDBA')", text("FALSE")},
+      {"case when sys_context('USERENV', 'SESSION_USER') = user then 1 end", num(1)},
+      {"case when sys_context('USERENV', 'CURRENT_SCHEMA') = user then 1 end", num(1)},
+  });
+  run(*c, "alter session set nls_date_format = 'YYYY-MM-DD'");
+  run(*c, "alter session set nls_numeric_characters = ',.'");
+  run(*c, "alter session set current_schema = norda_ven");
+  expect_values(*c, {
+      {"sys_context('USERENV', 'NLS_DATE_FORMAT')", text("YYYY-MM-DD")},
+      {"sys_context('USERENV', 'NLS_NUMERIC_CHARACTERS')", text(",.")},
+      {"sys_context('USERENV', 'CURRENT_SCHEMA')", text("NORDA_VEN")},
+      {"case when sys_context('USERENV', 'SESSION_USER') = user then 1 end", num(1)},
+  });
+  expect_errors(*c, {
+      {"select trim('xy' from 'xxaxx') from dual", "ORA-30001: trim set should have only one character"},
+      {"select sys_context('USERENV', 'NLS_NO_SUCH') from dual", "ORA-02003: invalid USERENV parameter"},
+      {"select ascii() from dual", "ORA-00909: invalid number of arguments"},
+  });
+}
+
 }  // namespace
 }  // namespace varonte::sandbox::testing
