@@ -142,6 +142,44 @@ INSTANTIATE_TEST_SUITE_P(
              "pkg_teste.registra(p_b => v + 1, p_a => 'x' || 'y'); norda.pkg_teste.dobra(p_valor => 2, p_resultado => v); "
              "INSERT INTO log VALUES (v); NULL; END;",
              "SELECT texto FROM log ORDER BY ROWID", "xy|43;4"},
+        Case{"number_variables_round_to_their_scale",
+             "DECLARE v NUMBER(5,2) := 1.005; w NUMBER(3); z NUMBER(4,-2) := 1250; BEGIN w := 12.5; "
+             "INSERT INTO log VALUES (v); INSERT INTO log VALUES (w); INSERT INTO log VALUES (z); END;",
+             "SELECT texto FROM log ORDER BY ROWID", "1.01;13;1300"},
+        Case{"case_statements_simple_and_searched",
+             "DECLARE v NUMBER := 2; BEGIN CASE v WHEN 1 THEN INSERT INTO log VALUES ('um'); "
+             "WHEN 2 THEN INSERT INTO log VALUES ('dois'); ELSE INSERT INTO log VALUES ('outro'); END CASE; "
+             "CASE WHEN v > 5 THEN NULL; WHEN v > 1 THEN INSERT INTO log VALUES (CASE v WHEN 2 THEN 'maior' END); "
+             "END CASE; CASE 'x' WHEN 'y' THEN NULL; ELSE INSERT INTO log VALUES ('senao'); END CASE; END;",
+             "SELECT texto FROM log ORDER BY ROWID", "dois;maior;senao"},
+        Case{"user_exception_sqlcode_and_sqlerrm",
+             "DECLARE e EXCEPTION; BEGIN RAISE e; EXCEPTION WHEN e THEN INSERT INTO log VALUES (SQLCODE || ' ' || SQLERRM); END;",
+             "SELECT texto FROM log", "1 User-Defined Exception"},
+        Case{"conversions_in_procedural_statements_raise_value_error",
+             "DECLARE v NUMBER; BEGIN "
+             "BEGIN v := 'abc' + 1; EXCEPTION WHEN VALUE_ERROR THEN INSERT INTO log VALUES ('value ' || SQLCODE); END; "
+             "BEGIN v := to_number('x'); EXCEPTION WHEN INVALID_NUMBER THEN INSERT INTO log VALUES ('invalid'); "
+             "WHEN VALUE_ERROR THEN INSERT INTO log VALUES ('value'); END; "
+             "BEGIN IF 'x' > 1 THEN NULL; END IF; EXCEPTION WHEN VALUE_ERROR THEN INSERT INTO log VALUES ('if'); END; "
+             "BEGIN SELECT 'abc' + 1 INTO v FROM dual; EXCEPTION WHEN INVALID_NUMBER THEN "
+             "INSERT INTO log VALUES ('sql ' || SQLCODE); END; END;",
+             "SELECT texto FROM log ORDER BY ROWID", "value -6502;value;if;sql -1722"},
+        Case{"returning_into",
+             "DECLARE v_id NUMBER; v_nome VARCHAR2(10); BEGIN "
+             "INSERT INTO item (id, grupo, nome, valor) VALUES (7, 30, 'g', 1) RETURNING id, nome INTO v_id, v_nome; "
+             "UPDATE item SET valor = valor + v_id WHERE id = 7 RETURNING valor INTO v_id; "
+             "INSERT INTO log VALUES (v_nome || v_id); "
+             "DELETE FROM item i WHERE i.id = 7 RETURNING i.nome INTO v_nome; INSERT INTO log VALUES (v_nome || SQL%ROWCOUNT); "
+             "UPDATE item SET valor = 0 WHERE id = 99 RETURNING valor INTO v_id; INSERT INTO log VALUES (nvl(v_id, -1)); END;",
+             "SELECT texto FROM log ORDER BY ROWID", "g8;g1;-1"},
+        Case{"savepoint_and_rollback_to",
+             "BEGIN INSERT INTO log VALUES ('a'); SAVEPOINT s1; INSERT INTO log VALUES ('b'); ROLLBACK TO s1; "
+             "INSERT INTO log VALUES ('c'); SAVEPOINT s2; INSERT INTO log VALUES ('d'); ROLLBACK TO SAVEPOINT s2; END;",
+             "SELECT texto FROM log ORDER BY ROWID", "a;c"},
+        Case{"date_variables_convert_with_the_session_date_format",
+             "DECLARE d DATE := '15/03/24'; t VARCHAR2(20); BEGIN t := d + 1; INSERT INTO log VALUES (t); "
+             "INSERT INTO log VALUES (to_char(d, 'YYYY-MM-DD')); END;",
+             "SELECT texto FROM log ORDER BY ROWID", "16/03/24;2024-03-15"},
         Case{"package_variables_live_in_the_session",
              "BEGIN norda_pcp.pkg_lote.v_flag := 7; INSERT INTO log VALUES (norda_pcp.pkg_lote.v_flag + 1); END;",
              "SELECT texto FROM log", "8"}),
@@ -218,6 +256,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"fetch_from_closed_cursor",
                   "DECLARE CURSOR c IS SELECT id FROM item; v NUMBER; BEGIN FETCH c INTO v; END;",
                   "ORA-01001: invalid cursor", 1001},
+        ErrorCase{"number_beyond_its_precision", "DECLARE w NUMBER(3); BEGIN w := 999.5; END;",
+                  "ORA-06502: PL/SQL: numeric or value error: number precision too large", 6502},
+        ErrorCase{"number_beyond_its_precision_when_declared", "DECLARE v NUMBER(5,2) := 1234.5; BEGIN NULL; END;",
+                  "ORA-06502: PL/SQL: numeric or value error: number precision too large", 6502},
+        ErrorCase{"case_not_found", "DECLARE v NUMBER := 3; BEGIN CASE v WHEN 1 THEN NULL; END CASE; END;",
+                  "ORA-06592: CASE not found while executing CASE statement", 6592},
+        ErrorCase{"value_error_unhandled", "DECLARE v NUMBER; BEGIN v := 'abc' + 1; END;",
+                  "ORA-06502: PL/SQL: numeric or value error: character to number conversion error", 6502},
+        ErrorCase{"rollback_to_an_unknown_savepoint", "BEGIN ROLLBACK TO nunca; END;",
+                  "ORA-01086: savepoint 'NUNCA' never established in this session or is invalid", 1086},
         ErrorCase{"raise_outside_handler", "BEGIN RAISE; END;",
                   "ORA-06550: line 1, column 7:\nPLS-00367: a RAISE statement with no exception name must be "
                   "inside an exception handler",
