@@ -128,7 +128,7 @@ TEST(OracleQueries, RownumNumbersRowsBeforeAggregationAndOrdering) {
   EXPECT_EQ(scalar(*c, "select count(distinct id) from norda_ven.pedido where rownum < 2"), num(1));
   EXPECT_EQ(ids(*c, "select id from norda_ven.pedido where rownum > 1"), "");
   EXPECT_EQ(ids(*c, "select id from norda_ven.pedido where rownum <= 2 order by id desc"), "2,1");
-  EXPECT_EQ(ids(*c, "select count(*) from norda_ven.pedido where rownum <= 3 group by nvl(valor, 0) order by 1"), "1,2");
+  EXPECT_EQ(ids(*c, "select count(*) from norda_ven.pedido where rownum <= 3 group by sign(nvl(valor, 0)) order by 1"), "1,2");
   EXPECT_EQ(ids(*c, "select distinct 1 from norda_ven.pedido where rownum <= 3"), "1");
 }
 
