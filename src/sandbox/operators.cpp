@@ -73,8 +73,15 @@ constexpr std::array<std::string_view, 19> kNumericFunctions = {
 // DECODE's third), or else, but for DECODE and NVL2, is numeric when one of their arguments is.
 constexpr std::array<std::string_view, 11> kPassingFunctions = {"NVL",   "NVL2",  "COALESCE", "DECODE", "GREATEST", "LEAST",
                                                                 "ROUND", "TRUNC", "MIN",      "MAX",    "ABS"};
-constexpr std::array<std::string_view, 7> kDateFunctions = {"ORA_SYSDATE", "ORA_CURRENT_DATE", "TO_DATE", "ADD_MONTHS",
-                                                            "LAST_DAY",    "NEXT_DAY",         "ORA_FIT_DATE"};
+constexpr std::array<std::string_view, 8> kDateFunctions = {"ORA_SYSDATE", "ORA_CURRENT_DATE", "TO_DATE",
+                                                            "ADD_MONTHS",  "LAST_DAY",         "NEXT_DAY",
+                                                            "ORA_FIT_DATE", "TO_TIMESTAMP"};
+constexpr std::array<std::string_view, 21> kTextFunctions = {"ORA_CAST_TEXT",
+    "TO_CHAR", "SUBSTR",  "UPPER",          "LOWER",          "TRIM",         "LTRIM",    "RTRIM",
+    "LPAD",    "RPAD",    "REPLACE",        "TRANSLATE",      "INITCAP",      "CHR",      "REGEXP_SUBSTR",
+    "REGEXP_REPLACE",     "SYS_CONTEXT",    "ORA_USER",       "ORA_CONCAT",   "ORA_TRIM", "ORA_FIT_TEXT"};
+// Functions whose result is a number whatever type their argument has.
+constexpr std::array<std::string_view, 3> kNumberOfAnyArgument = {"ROUND", "TRUNC", "ABS"};
 
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& list, const std::string& name) {
@@ -219,10 +226,14 @@ class Rewriter {
     return true;
   }
 
-  // Two compared operands: a text literal or bind facing a number or a date becomes one.
+  // Two compared operands: a text literal or bind facing a number or a date becomes one; a
+  // text-valued expression facing a number becomes a number.
   void convert_pair(Nodes& left, Nodes& right) const {
-    if (text_or_bind(right)) convert_text(right, kind_of(left));
-    else if (text_or_bind(left)) convert_text(left, kind_of(right));
+    if (text_or_bind(right)) return convert_text(right, kind_of(left));
+    if (text_or_bind(left)) return convert_text(left, kind_of(right));
+    KnownType left_kind = kind_of(left), right_kind = kind_of(right);
+    if (left_kind == KnownType::Number && right_kind == KnownType::Text) convert_text(right, KnownType::Number);
+    if (right_kind == KnownType::Number && left_kind == KnownType::Text) convert_text(left, KnownType::Number);
   }
 
   static void convert_text(Nodes& text, KnownType kind) {
@@ -237,6 +248,7 @@ class Rewriter {
     const Node& head = operand[k];
     if (k + 1 == operand.size()) {
       if (head.is_kind(TokenKind::Number)) return KnownType::Number;
+      if (head.is_kind(TokenKind::String)) return k == 0 ? KnownType::Text : KnownType::Number;
       if (head.group) {
         bool query = !head.children.empty() && head.children[0].is_word("SELECT");
         return query ? KnownType::Unknown : kind_of(head.children);
@@ -257,8 +269,10 @@ class Rewriter {
     }
     if (listed(kNumericFunctions, name)) return KnownType::Number;
     if (listed(kDateFunctions, name)) return KnownType::Date;
+    if (listed(kTextFunctions, name)) return KnownType::Text;
     if (!listed(kPassingFunctions, name)) return KnownType::Unknown;
     KnownType typing = argument(typing_argument(name));
+    if (typing == KnownType::Text && listed(kNumberOfAnyArgument, name)) return KnownType::Number;
     if (typing != KnownType::Unknown || name == "DECODE" || name == "NVL2") return typing;
     for (std::size_t n = 0; n < arguments.size(); ++n)
       if (argument(n) == KnownType::Number) return KnownType::Number;

@@ -5,7 +5,8 @@
 // numeric expression or NUMBER column converts to a number (TO_NUMBER, ORA-01722 when it is not
 // one), compared with a date expression or DATE column to a date (TO_DATE with the session's date
 // format), as Oracle converts implicitly. The converted text stays a constant, so a column's
-// index stays usable.
+// index stays usable. A text-valued expression (a VARCHAR2 column, TO_CHAR, SUBSTR, ||...)
+// compared with a numeric one converts to a number too, as Oracle converts it.
 #include <functional>
 
 #include "sandbox/sql_tree.h"
@@ -13,7 +14,7 @@
 namespace varonte::sandbox {
 
 // What an operand is known to hold whatever the data.
-enum class KnownType { Unknown, Number, Date };
+enum class KnownType { Unknown, Number, Date, Text };
 
 // The declared type of the column a translated operand names (bare or qualified) among the tables
 // the expression sees; Unknown for anything else.

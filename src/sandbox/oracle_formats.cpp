@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "sandbox/oracle_text.h"
 
@@ -17,10 +20,17 @@ constexpr std::array<std::string_view, 12> kMonths = {"JANUARY", "FEBRUARY", "MA
                                                       "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 constexpr std::array<std::string_view, 7> kDays = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
 
-// Date elements, longest first so that "MONTH" wins over "MON" and "HH24" over "HH".
-constexpr std::array<std::string_view, 20> kElements = {"YYYY", "RRRR", "HH24", "HH12", "MONTH", "A.M.", "P.M.",
-                                                        "YYY",  "MON",  "DAY",  "DDD",  "YY",    "RR",   "MM",
-                                                        "DD",   "DY",   "HH",   "MI",   "SS",    "AM"};
+// Date elements, longest first so that "MONTH" wins over "MON", "HH24" over "HH" and "IYYY"
+// over "IY" and "I".
+constexpr std::array<std::string_view, 36> kElements = {
+    "SSSSS", "MONTH", "IYYY", "YYYY", "RRRR", "HH24", "HH12", "A.M.", "P.M.", "YYY", "IYY", "MON",
+    "DAY",   "DDD",   "YY",   "RR",   "MM",   "DD",   "DY",   "HH",   "MI",   "SS",  "AM",  "PM",
+    "IW",    "IY",    "WW",   "CC",   "RM",   "FF",   "Q",    "W",    "J",    "I",   "D",   "Y"};
+// Elements TO_CHAR writes but TO_DATE cannot read (ORA-01820).
+constexpr std::array<std::string_view, 9> kOutputOnly = {"IYYY", "IYY", "IY", "I", "IW", "WW", "W", "Q", "CC"};
+constexpr std::array<std::string_view, 12> kRomanMonths = {"I",   "II", "III", "IV", "V",  "VI",
+                                                           "VII", "VIII", "IX", "X", "XI", "XII"};
+constexpr int kUnixEpochJulianDay = 2440588;  // the Julian day of 1 January 1970
 
 bool starts_with_ci(std::string_view text, std::size_t at, std::string_view upper) {
   if (text.size() - at < upper.size()) return false;
@@ -57,6 +67,21 @@ int day_of_year(const db::DateTime& dt) {
   int days = dt.day;
   for (int m = 1; m < dt.month; ++m) days += days_in_month(dt.year, m);
   return days;
+}
+
+std::chrono::sys_days days_of(const db::DateTime& dt) {
+  return std::chrono::sys_days(std::chrono::year_month_day{std::chrono::year(dt.year), std::chrono::month(dt.month),
+                                                           std::chrono::day(dt.day)});
+}
+
+// The ISO year and week of a date: weeks start on Monday, and week 1 holds the year's first Thursday.
+std::pair<int, int> iso_year_week(const db::DateTime& dt) {
+  std::chrono::sys_days day = days_of(dt);
+  unsigned weekday = std::chrono::weekday(day).iso_encoding();  // Monday 1 .. Sunday 7
+  std::chrono::sys_days thursday = day + std::chrono::days(4 - static_cast<int>(weekday));
+  std::chrono::year year = std::chrono::year_month_day(thursday).year();
+  auto first = std::chrono::sys_days(year / std::chrono::January / 1);
+  return {static_cast<int>(year), static_cast<int>((thursday - first).count() / 7 + 1)};
 }
 
 std::string number(int value, int width, bool fill) { return fill ? fmt::format("{:0{}}", value, width) : std::to_string(value); }
@@ -113,10 +138,31 @@ std::string format_date(const db::DateTime& dt, std::string_view model) {
     else if (element == "HH" || element == "HH12") out += number(hour12, 2, fill);
     else if (element == "MI") out += number(dt.minute, 2, fill);
     else if (element == "SS") out += number(dt.second, 2, fill);
-    else if (element == "AM" || element == "A.M." || element == "P.M.") {
+    else if (element == "AM" || element == "PM" || element == "A.M." || element == "P.M.") {
       std::string marker = dt.hour < 12 ? "AM" : "PM";
       if (element.size() == 4) marker = marker.substr(0, 1) + "." + marker.substr(1) + ".";
       out += cased(marker, written);
+    } else if (element == "SSSSS") out += number(dt.hour * 3600 + dt.minute * 60 + dt.second, 5, fill);
+    else if (element == "Q") out += std::to_string((dt.month - 1) / 3 + 1);
+    else if (element == "WW") out += number((day_of_year(dt) - 1) / 7 + 1, 2, fill);
+    else if (element == "W") out += std::to_string((dt.day - 1) / 7 + 1);
+    else if (element == "D") out += std::to_string(weekday(dt) + 1);
+    else if (element == "J") out += number(static_cast<int>(days_of(dt).time_since_epoch().count()) + kUnixEpochJulianDay, 7, fill);
+    else if (element == "CC") out += number((dt.year + 99) / 100, 2, fill);
+    else if (element == "Y") out += std::to_string(dt.year % 10);
+    else if (element == "IW") out += number(iso_year_week(dt).second, 2, fill);
+    else if (element == "IYYY") out += number(iso_year_week(dt).first, 4, fill);
+    else if (element == "IYY") out += number(iso_year_week(dt).first % 1000, 3, true);
+    else if (element == "IY") out += number(iso_year_week(dt).first % 100, 2, true);
+    else if (element == "I") out += std::to_string(iso_year_week(dt).first % 10);
+    else if (element == "RM") {
+      std::string roman = cased(kRomanMonths[dt.month - 1], written);
+      out += fill ? fmt::format("{:<4}", roman) : roman;
+    } else if (element == "FF") {
+      std::size_t digits = 9;
+      if (i < model.size() && model[i] >= '1' && model[i] <= '9') digits = static_cast<std::size_t>(model[i++] - '0');
+      std::string fraction = fmt::format("{:03d}", dt.millisecond) + std::string(6, '0');
+      out += fraction.substr(0, digits);
     }
   }
   return out;
@@ -124,7 +170,9 @@ std::string format_date(const db::DateTime& dt, std::string_view model) {
 
 db::DateTime parse_date(std::string_view text, std::string_view model) {
   db::DateTime dt = today();
-  bool pm = false, twelve_hour = false;
+  bool pm = false, twelve_hour = false, exact = false;
+  int day_of_year_read = 0;  // DDD, placed once the year is known
+  std::optional<int> julian_day, seconds_of_day;
   std::size_t t = 0, i = 0;
   auto read_int = [&](std::size_t max_digits) {
     while (t < text.size() && text[t] == ' ') ++t;
@@ -147,9 +195,15 @@ db::DateTime parse_date(std::string_view text, std::string_view model) {
   };
   while (i < model.size()) {
     if (starts_with_ci(model, i, "FM") || starts_with_ci(model, i, "FX")) {
+      exact = exact || starts_with_ci(model, i, "FX");
       i += 2;
       continue;
     }
+    // A text that ends before its model leaves the remaining elements at their defaults (FX:
+    // the text must match the whole model).
+    std::size_t rest = t;
+    while (rest < text.size() && text[rest] == ' ') ++rest;
+    if (rest == text.size() && !exact) break;
     std::string_view element = element_at(model, i);
     if (element.empty()) {
       if (model[i] == '"') {
@@ -165,6 +219,8 @@ db::DateTime parse_date(std::string_view text, std::string_view model) {
       continue;
     }
     i += element.size();
+    if (std::find(kOutputOnly.begin(), kOutputOnly.end(), element) != kOutputOnly.end())
+      bad_date("ORA-01820: format code cannot appear in date input format");
     if (element == "YYYY" || element == "RRRR") {
       dt.year = read_int(4);
       if (element == "RRRR" && dt.year < 100) dt.year += dt.year < 50 ? 2000 : 1900;
@@ -174,14 +230,47 @@ db::DateTime parse_date(std::string_view text, std::string_view model) {
     } else if (element == "MM") dt.month = read_int(2);
     else if (element == "MONTH") dt.month = read_name(kMonths, 0) + 1;
     else if (element == "MON") dt.month = read_name(kMonths, 3) + 1;
-    else if (element == "DD") dt.day = read_int(2);
+    else if (element == "DD") {
+      dt.day = read_int(2);
+      if (dt.day < 1 || dt.day > 31) bad_date("ORA-01847: day of month must be between 1 and last day of month");
+    } else if (element == "DDD") {
+      day_of_year_read = read_int(3);
+      if (day_of_year_read < 1 || day_of_year_read > 366)
+        bad_date("ORA-01848: day of year must be between 1 and 365 (366 for leap year)");
+    } else if (element == "J") {
+      julian_day = read_int(7);
+      if (*julian_day < 1) bad_date("ORA-01854: julian date must be between 1 and 5373484");
+    } else if (element == "SSSSS") {
+      seconds_of_day = read_int(5);
+      if (*seconds_of_day > 86399) bad_date("ORA-01853: seconds in day must be between 0 and 86399");
+    } else if (element == "D") {
+      if (int day = read_int(1); day < 1 || day > 7) bad_date("ORA-01846: not a valid day of the week");
+    } else if (element == "Y") {
+      dt.year = dt.year / 10 * 10 + read_int(1);
+    } else if (element == "FF") {
+      if (i < model.size() && model[i] >= '1' && model[i] <= '9') ++i;
+      int digits = 0;
+      while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t]))) {
+        if (digits++ < 3) dt.millisecond = dt.millisecond * 10 + (text[t] - '0');
+        ++t;
+      }
+      for (; digits < 3; ++digits) dt.millisecond *= 10;
+    } else if (element == "RM") {
+      int month = 0;  // the longest numeral that matches: VIII rather than V
+      for (int m = 1; m <= 12; ++m)
+        if (starts_with_ci(text, t, kRomanMonths[m - 1]) && (!month || kRomanMonths[m - 1].size() > kRomanMonths[month - 1].size()))
+          month = m;
+      if (!month) bad_date("ORA-01843: not a valid month");
+      t += kRomanMonths[month - 1].size();
+      dt.month = month;
+    }
     else if (element == "HH24") dt.hour = read_int(2);
     else if (element == "HH" || element == "HH12") {
       dt.hour = read_int(2);
       twelve_hour = true;
     } else if (element == "MI") dt.minute = read_int(2);
     else if (element == "SS") dt.second = read_int(2);
-    else if (element == "AM" || element == "A.M." || element == "P.M.") {
+    else if (element == "AM" || element == "PM" || element == "A.M." || element == "P.M.") {
       pm = starts_with_ci(text, t, "P");
       t += element.size();
     } else {
@@ -193,6 +282,24 @@ db::DateTime parse_date(std::string_view text, std::string_view model) {
   if (twelve_hour) {
     if (dt.hour < 1 || dt.hour > 12) bad_date("ORA-01849: hour must be between 1 and 12");
     dt.hour = dt.hour % 12 + (pm ? 12 : 0);
+  }
+  if (dt.year == 0) bad_date("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+  if (julian_day) {
+    auto ymd = std::chrono::year_month_day(std::chrono::sys_days(std::chrono::days(*julian_day - kUnixEpochJulianDay)));
+    dt.year = static_cast<int>(ymd.year()), dt.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    dt.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  }
+  if (day_of_year_read) {
+    bool leap = days_in_month(dt.year, 2) == 29;
+    if (day_of_year_read > (leap ? 366 : 365)) bad_date("ORA-01848: day of year must be between 1 and 365 (366 for leap year)");
+    dt.month = 1;
+    dt.day = day_of_year_read;
+    while (dt.day > days_in_month(dt.year, dt.month)) dt.day -= days_in_month(dt.year, dt.month++);
+  }
+  if (seconds_of_day) {
+    dt.hour = *seconds_of_day / 3600;
+    dt.minute = *seconds_of_day / 60 % 60;
+    dt.second = *seconds_of_day % 60;
   }
   if (dt.month < 1 || dt.month > 12) bad_date("ORA-01843: not a valid month");
   if (dt.day < 1 || dt.day > days_in_month(dt.year, dt.month))

@@ -49,7 +49,8 @@ std::string first_word(std::string_view sql) {
 }
 
 bool is_special(const std::string& word) {
-  for (const char* w : {"SET", "ALTER", "CREATE", "DROP", "COMMIT", "ROLLBACK", "GRANT", "REVOKE", "COMMENT", "TRUNCATE"})
+  for (const char* w : {"SET", "ALTER", "CREATE", "DROP", "COMMIT", "ROLLBACK", "SAVEPOINT", "GRANT", "REVOKE", "COMMENT",
+                        "TRUNCATE"})
     if (word == w) return true;
   return false;
 }
@@ -62,6 +63,29 @@ Nodes parse(std::string_view sql) {
   } catch (const std::invalid_argument&) {
     fail("ORA-01756: quoted string not properly terminated", 1756);
   }
+}
+
+// The session's national settings until ALTER SESSION changes them: the ERP's Brazilian
+// territory, with the date language and numeric characters the sandbox's conversions use.
+const std::map<std::string, std::string, std::less<>>& nls_defaults() {
+  static const std::map<std::string, std::string, std::less<>> defaults = {
+      {"NLS_DATE_FORMAT", "DD/MM/RR"},
+      {"NLS_NUMERIC_CHARACTERS", ".,"},
+      {"NLS_DATE_LANGUAGE", "AMERICAN"},
+      {"NLS_LANGUAGE", "BRAZILIAN PORTUGUESE"},
+      {"NLS_TERRITORY", "BRAZIL"},
+      {"NLS_SORT", "BINARY"},
+      {"NLS_COMP", "BINARY"},
+      {"NLS_CALENDAR", "GREGORIAN"},
+      {"NLS_CURRENCY", "R$"},
+      {"NLS_ISO_CURRENCY", "BRAZIL"},
+      {"NLS_DUAL_CURRENCY", "Cr$"},
+      {"NLS_TIMESTAMP_FORMAT", "DD/MM/RR HH24:MI:SSXFF"},
+      {"NLS_TIMESTAMP_TZ_FORMAT", "DD/MM/RR HH24:MI:SSXFF TZR"},
+      {"NLS_LENGTH_SEMANTICS", "BYTE"},
+      {"NLS_NCHAR_CONV_EXCP", "FALSE"},
+  };
+  return defaults;
 }
 
 std::string host_name() {
@@ -151,6 +175,7 @@ void SandboxConnection::start_writing() {
 void SandboxConnection::finish_writing(bool commit) {
   if (!writing_) return;
   writing_ = false;
+  named_savepoints_.clear();
   ++transactions_ended_;
   sqlite3* db = handle_->sqlite.db();
   std::optional<SqliteError> failure;
@@ -201,6 +226,21 @@ void SandboxConnection::end_atomic_work(bool succeeded, const std::string& savep
   // The write transaction began inside this work, so everything it holds is this work's.
   if (!succeeded) finish_writing(false);
   else if (!in_transaction_ && atomic_works_ == 0) finish_writing(true);
+}
+
+void SandboxConnection::set_savepoint(const std::string& name) {
+  if (!in_transaction_ && atomic_works_ == 0) return;  // the statement commits on its own: nothing to return to
+  start_writing();
+  if (sqlite3_exec(handle_->sqlite.db(), ("SAVEPOINT \"ORA_SP_" + name + "\"").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail_sqlite();
+  named_savepoints_.insert(name);
+}
+
+void SandboxConnection::rollback_to_savepoint(const std::string& name) {
+  bool known = writing_ && named_savepoints_.count(name) &&
+               sqlite3_exec(handle_->sqlite.db(), ("ROLLBACK TO \"ORA_SP_" + name + "\"").c_str(), nullptr, nullptr,
+                            nullptr) == SQLITE_OK;
+  if (!known) fail("ORA-01086: savepoint '" + name + "' never established in this session or is invalid", 1086);
 }
 
 void SandboxConnection::check_write_allowed() const {
@@ -295,7 +335,18 @@ ResultSet SandboxConnection::run_special(std::string_view sql, const Binds& bind
     commit();
     return {};
   }
+  if (word(0, "SAVEPOINT") && n.size() == 2 && n[1].is_name()) {
+    set_savepoint(n[1].name());
+    return {};
+  }
   if (word(0, "ROLLBACK")) {
+    std::size_t to = word(1, "WORK") ? 2 : 1;
+    if (word(to, "TO")) {
+      std::size_t name = word(to + 1, "SAVEPOINT") ? to + 2 : to + 1;
+      if (name + 1 != n.size() || !n[name].is_name()) fail("ORA-00933: SQL command not properly ended", 933);
+      rollback_to_savepoint(n[name].name());
+      return {};
+    }
     rollback();
     return {};
   }
@@ -370,8 +421,15 @@ db::Value SandboxConnection::call_function(const std::string& name, const std::v
 
 std::string SandboxConnection::sys_context(const std::string& name_space, const std::string& parameter) const {
   if (name_space != "USERENV") return {};
-  if (parameter == "SESSION_USER" || parameter == "CURRENT_USER" || parameter == "CURRENT_SCHEMA") return user_;
-  if (parameter == "DB_NAME" || parameter == "INSTANCE_NAME" || parameter == "SERVICE_NAME") return db::upper_name(core_->settings().name);
+  if (parameter == "SESSION_USER" || parameter == "CURRENT_USER") return user_;
+  if (parameter == "CURRENT_SCHEMA") return nls_.count("CURRENT_SCHEMA") ? db::upper_name(nls_.at("CURRENT_SCHEMA")) : user_;
+  if (parameter == "AUTHENTICATION_METHOD") return "PASSWORD";
+  if (parameter == "ISDBA") return "FALSE";
+  if (parameter == "LANG") return "PTB";
+  if (parameter == "CURRENT_EDITION_NAME") return "ORA$BASE";
+  for (const char* unset : {"CLIENT_IDENTIFIER", "CLIENT_INFO", "ACTION", "BG_JOB_ID", "FG_JOB_ID", "DB_DOMAIN", "PROXY_USER"})
+    if (parameter == unset) return {};
+  if (parameter == "DB_NAME" || parameter == "DB_UNIQUE_NAME" || parameter == "INSTANCE_NAME" || parameter == "SERVICE_NAME") return db::upper_name(core_->settings().name);
   if (parameter == "SERVER_HOST" || parameter == "HOST" || parameter == "TERMINAL") return host_name();
   if (parameter == "OS_USER") {
     const char* os_user = std::getenv("USER");
@@ -381,13 +439,14 @@ std::string SandboxConnection::sys_context(const std::string& name_space, const 
   if (parameter == "IP_ADDRESS") return "127.0.0.1";
   if (parameter == "LANGUAGE") return "BRAZILIAN PORTUGUESE_BRAZIL.AL32UTF8";
   if (parameter == "MODULE") return "varonte-api";
-  if (parameter.rfind("NLS_", 0) == 0) return nls(parameter);
+  if (parameter.rfind("NLS_", 0) == 0 && (nls_.count(parameter) || nls_defaults().count(parameter))) return nls(parameter);
   fail("ORA-02003: invalid USERENV parameter", 2003);
 }
 
 std::string SandboxConnection::nls(const std::string& parameter) const {
-  auto found = nls_.find(parameter);
-  return found == nls_.end() ? std::string() : found->second;
+  if (auto found = nls_.find(parameter); found != nls_.end()) return found->second;
+  auto preset = nls_defaults().find(parameter);
+  return preset == nls_defaults().end() ? std::string() : preset->second;
 }
 
 }  // namespace varonte::sandbox

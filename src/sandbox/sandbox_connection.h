@@ -8,6 +8,7 @@
 // packages use.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ class SandboxConnection final : public db::Connection, public Session, public Sq
   // Commits (or rolls back) the write transaction and passes the gate on.
   void finish_writing(bool commit);
   void check_write_allowed() const;
+  // SAVEPOINT name and ROLLBACK TO [SAVEPOINT] name inside a transaction or block.
+  void set_savepoint(const std::string& name);
+  void rollback_to_savepoint(const std::string& name);
   [[noreturn]] void fail_sqlite() const;
 
   std::shared_ptr<SandboxCore> core_;
@@ -81,6 +85,7 @@ class SandboxConnection final : public db::Connection, public Session, public Sq
   int atomic_works_ = 0;         // atomically() calls in progress
   int queries_reading_ = 0;      // queries calling package functions outside a write transaction
   int savepoints_ = 0;
+  std::set<std::string> named_savepoints_;  // set by SAVEPOINT in the write transaction
   std::map<std::string, std::int64_t> current_values_;
   std::map<std::string, std::string> nls_;
   int id_;

@@ -1,5 +1,6 @@
 // Oracle's aggregate functions that SQLite lacks or computes differently: LISTAGG (as
-// ORA_LISTAGG(value, separator, order key, descending)), SUM and AVG.
+// ORA_LISTAGG(value, separator, order key, descending)), SUM and AVG; and ORA_SCALAR(value), the
+// value of a scalar subquery's only row (NULL without one, ORA-01427 with a second).
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -125,12 +126,34 @@ void sum_result(sqlite3_context* ctx, bool average) {
 void sum_value(sqlite3_context* ctx) { sum_result(ctx, false); }
 void average_value(sqlite3_context* ctx) { sum_result(ctx, true); }
 
+// ORA_SCALAR: the first value kept as SQLite's own copy.
+sqlite3_value*& scalar_of(sqlite3_context* ctx) {
+  return *static_cast<sqlite3_value**>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_value*)));
+}
+
+void scalar_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value*& first = scalar_of(ctx);
+  if (first) return sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+  first = sqlite3_value_dup(argv[0]);
+  if (!first) sqlite3_result_error_nomem(ctx);
+}
+
+void scalar_final(sqlite3_context* ctx) {
+  auto** slot = static_cast<sqlite3_value**>(sqlite3_aggregate_context(ctx, 0));
+  if (!slot || !*slot) return sqlite3_result_null(ctx);
+  sqlite3_result_value(ctx, *slot);
+  sqlite3_value_free(*slot);
+}
+
 }  // namespace
 
 void register_aggregates(sqlite3* db, SessionSlot* slot) {
   if (sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, slot, nullptr, listagg_step,
                                  listagg_final, nullptr) != SQLITE_OK)
     throw db::DatabaseError("cannot register SQL function ORA_LISTAGG");
+  if (sqlite3_create_function_v2(db, "ORA_SCALAR", 1, SQLITE_UTF8, slot, nullptr, scalar_step, scalar_final, nullptr) !=
+      SQLITE_OK)
+    throw db::DatabaseError("cannot register SQL function ORA_SCALAR");
   using Final = void (*)(sqlite3_context*);
   for (auto [name, value] : {std::pair<const char*, Final>{"SUM", sum_value}, std::pair<const char*, Final>{"AVG", average_value}})
     if (sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, slot, sum_step, value, value,

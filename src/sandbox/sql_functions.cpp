@@ -276,6 +276,9 @@ constexpr Definition kFunctions[] = {
     {"TO_DATE", 1, guarded<to_date>, false},
     {"TO_DATE", 2, guarded<to_date>, false},
     {"TO_DATE", 3, guarded<to_date>, false},
+    {"TO_TIMESTAMP", 1, guarded<to_date>, false},  // TIMESTAMP values are kept as DATE (whole seconds)
+    {"TO_TIMESTAMP", 2, guarded<to_date>, false},
+    {"TO_TIMESTAMP", 3, guarded<to_date>, false},
     {"TO_NUMBER", 1, guarded<to_number>, true},
     {"TO_NUMBER", 2, guarded<to_number>, false},
     {"TO_NUMBER", 3, guarded<to_number>, false},

@@ -99,6 +99,36 @@ void rtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   result_text(ctx, trimmed(text_of(argv[0]), argc > 1 ? text_of(argv[1]) : " ", false, true));
 }
 
+// ORA_TRIM('L' | 'T' | 'B', character, source): TRIM(LEADING | TRAILING | BOTH character FROM source).
+void trim_character(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (is_null(argv[1]) || is_null(argv[2])) return sqlite3_result_null(ctx);
+  std::string character = text_of(argv[1]);
+  if (utf8_decode(character).size() != 1) throw std::runtime_error("ORA-30001: trim set should have only one character");
+  std::string mode = raw_text(argv[0]);
+  result_text(ctx, trimmed(text_of(argv[2]), character, mode != "T", mode != "L"));
+}
+
+// ASCII(text): the first character's bytes in the database character set (AL32UTF8) as a number.
+void ascii(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (is_null(argv[0])) return sqlite3_result_null(ctx);
+  std::string text = text_of(argv[0]);
+  if (text.empty()) return sqlite3_result_null(ctx);
+  std::int64_t code = static_cast<unsigned char>(text[0]);
+  for (std::size_t i = 1; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++i)
+    code = code * 256 + static_cast<unsigned char>(text[i]);
+  sqlite3_result_int64(ctx, code);
+}
+
+// ORA_CAST_TEXT(value, length): CAST(value AS VARCHAR2(length)), Oracle's text of the value
+// (numbers and dates as the session writes them), ORA-25137 when it is longer.
+void cast_text(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (is_null(argv[0])) return sqlite3_result_null(ctx);
+  std::string text = session_text(ctx, argv[0]);
+  if (static_cast<std::int64_t>(utf8_decode(text).size()) > sqlite3_value_int64(argv[1]))
+    throw std::runtime_error("ORA-25137: Data value out of range");
+  result_text(ctx, text);
+}
+
 void replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (is_null(argv[0])) return sqlite3_result_null(ctx);
   std::string text = text_of(argv[0]);
@@ -297,6 +327,9 @@ constexpr Definition kFunctions[] = {
     {"UPPER", 1, guarded<upper>, true},
     {"LOWER", 1, guarded<lower>, true},
     {"TRIM", 1, guarded<trim>, true},
+    {"ORA_TRIM", 3, guarded<trim_character>, true},
+    {"ASCII", 1, guarded<ascii>, true},
+    {"ORA_CAST_TEXT", 2, guarded<cast_text>, false},
     {"LTRIM", 1, guarded<ltrim>, true},
     {"LTRIM", 2, guarded<ltrim>, true},
     {"RTRIM", 1, guarded<rtrim>, true},

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
 #include "db/driver.h"
 #include "db/names.h"
 #include "sandbox/column_rules.h"
+#include "sandbox/grouping.h"
 #include "sandbox/oracle_text.h"
 #include "sandbox/outer_join.h"
 #include "sandbox/result_set.h"
@@ -24,9 +26,10 @@ constexpr std::array<std::string_view, 18> kTextFunctions = {
     "TO_CHAR", "LPAD",    "RPAD",      "SUBSTR",        "UPPER",          "LOWER",         "TRIM",
     "LTRIM",   "RTRIM",   "REPLACE",   "CONCAT",        "CHR",            "INITCAP",       "SYS_CONTEXT",
     "LISTAGG", "TRANSLATE", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
-constexpr std::array<std::string_view, 9> kDateFunctions = {"TO_DATE",      "ADD_MONTHS",   "LAST_DAY",
-                                                            "NEXT_DAY",     "SYSDATE",      "SYSTIMESTAMP",
-                                                            "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
+constexpr std::array<std::string_view, 10> kDateFunctions = {"TO_DATE",      "ADD_MONTHS",   "LAST_DAY",
+                                                             "NEXT_DAY",     "SYSDATE",      "SYSTIMESTAMP",
+                                                             "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP",
+                                                             "TO_TIMESTAMP"};
 
 // Functions of the SQLite engine underneath that Oracle does not have: refused as Oracle would,
 // never answered with the engine's own result.
@@ -154,6 +157,54 @@ ValueClass value_class_of(const Nodes& expr) {
   return ValueClass::Unknown;
 }
 
+// Number of nodes of a select item before its alias.
+std::size_t expression_length(const Nodes& item) {
+  std::size_t n = item.size();
+  bool aliased = n >= 2 && item[n - 1].is_name() && !item[n - 2].is_symbol(".") &&
+                 (ends_expression(item[n - 2]) || item[n - 2].is_word("AS"));
+  if (!aliased) return n;
+  return item[n - 2].is_word("AS") ? n - 2 : n - 1;
+}
+
+// A query whose select list is one item that is not "*": what a scalar subquery must be.
+bool single_column(const Nodes& query) {
+  std::size_t select = find_word(query, "SELECT");
+  if (select == std::string::npos) return false;
+  std::size_t from = find_word(query, "FROM", select);
+  Nodes items(query.begin() + static_cast<std::ptrdiff_t>(select) + 1,
+              from == std::string::npos ? query.end() : query.begin() + static_cast<std::ptrdiff_t>(from));
+  if (!items.empty() && (items[0].is_word("DISTINCT") || items[0].is_word("UNIQUE") || items[0].is_word("ALL")))
+    items.erase(items.begin());
+  auto list = split_at_symbol(items, ",");
+  return list.size() == 1 && !list[0].empty() && !list[0].back().is_symbol("*");
+}
+
+// A scalar subquery gives its only row's value, NULL without rows and ORA-01427 with several:
+// (WITH "ORA_ROWS"("V") AS (<query>) SELECT ORA_SCALAR("V") FROM "ORA_ROWS").
+Nodes single_row(Nodes translated_query) {
+  return {word_node("WITH"), quoted_identifier_node("ORA_ROWS"), group_node({quoted_identifier_node("V")}),
+          word_node("AS"), group_node(std::move(translated_query)), word_node("SELECT"), word_node("ORA_SCALAR"),
+          group_node({quoted_identifier_node("V")}), word_node("FROM"), quoted_identifier_node("ORA_ROWS")};
+}
+
+// Takes a DML statement's RETURNING list off its end (the list is empty without one).
+Nodes take_returning(Nodes& statement) {
+  std::size_t at = find_word(statement, "RETURNING");
+  if (at == std::string::npos) return {};
+  Nodes items(statement.begin() + static_cast<std::ptrdiff_t>(at) + 1, statement.end());
+  statement.resize(at);
+  if (items.empty()) fail("ORA-00936: missing expression", 936);
+  return items;
+}
+
+// Whether the group at i is the operand of IN, EXISTS, ANY, SOME or ALL (a set of rows).
+bool takes_rows(const Nodes& nodes, std::size_t i) {
+  if (i == 0) return false;
+  for (const char* word : {"IN", "EXISTS", "ANY", "SOME", "ALL"})
+    if (nodes[i - 1].is_word(word)) return true;
+  return false;
+}
+
 }  // namespace
 
 struct Translator::Scope {
@@ -182,8 +233,11 @@ KnownType Translator::column_type(const Nodes& operand) const {
       if (!def) continue;
       switch (column_info_of_type(column, def->type).type) {
         case db::ColumnType::DateTime: return KnownType::Date;
+        case db::ColumnType::Integer:
         case db::ColumnType::Decimal:
         case db::ColumnType::Float: return KnownType::Number;
+        case db::ColumnType::String:
+        case db::ColumnType::Memo: return KnownType::Text;
         default: return KnownType::Unknown;
       }
     }
@@ -216,6 +270,7 @@ Translation Translator::translate(std::string_view oracle_sql) {
   binds_ = &out.binds;
   common_tables_.clear();
   scopes_.clear();
+  drawn_sequences_.clear();
   calls_session_ = false;
   draws_sequence_ = false;
   out.sql = render(statement(std::move(nodes), out, true));
@@ -239,6 +294,7 @@ Nodes Translator::statement(Nodes nodes, Translation& out, bool name_columns) {
 
 std::string Translator::translate_trigger_statement(const Nodes& statement_nodes) {
   in_trigger_ = true;
+  drawn_sequences_.clear();
   Translation out;
   std::vector<std::string> no_binds;
   binds_ = &no_binds;
@@ -350,14 +406,8 @@ Nodes Translator::select_block(const Nodes& nodes, Translation* naming, bool wra
   bool outer = false;
   if (clauses.count("WHERE")) {
     for (auto& term : split_conjuncts(part("WHERE"))) {
-      if (term.size() == 3 && term[0].is_word("ROWNUM") &&
-          (term[1].is_symbol("=") || term[1].is_symbol("<=") || term[1].is_symbol("<")) &&
-          (term[2].is_kind(TokenKind::Number) || term[2].is_kind(TokenKind::Bind))) {
-        std::string bound = term[2].is_kind(TokenKind::Bind) ? bind_marker(db::upper_name(term[2].token.bind_name()))
-                                                             : term[2].token.text;
-        if (term[1].is_symbol("=")) limit = "(CASE WHEN " + bound + " = 1 THEN 1 ELSE 0 END)";
-        else if (term[1].is_symbol("<")) limit = "(" + bound + ") - 1";
-        else limit = bound;
+      if (auto rows = rownum_limit(term)) {
+        limit = *rows;
         continue;
       }
       outer = outer || has_outer_join_marker(term);
@@ -375,11 +425,42 @@ Nodes Translator::select_block(const Nodes& nodes, Translation* naming, bool wra
   Nodes out{nodes[0]};
   Nodes items = part("SELECT");
   if (!items.empty() && items[0].is_word("UNIQUE")) items[0] = word_node("DISTINCT");
+  bool distinct = !items.empty() && items[0].is_word("DISTINCT");
   if (!items.empty() && (items[0].is_word("DISTINCT") || items[0].is_word("ALL"))) {
     out.push_back(items[0]);
     items.erase(items.begin());
   }
   auto list = split_at_symbol(items, ",");
+  std::vector<Nodes> item_expressions;
+  for (const auto& item : list) item_expressions.emplace_back(item.begin(), item.begin() + static_cast<std::ptrdiff_t>(expression_length(item)));
+  check_grouping(item_expressions, part("GROUP"));
+
+  // ROWNUM numbers the rows of FROM and WHERE before grouping, DISTINCT and ORDER BY: the limit
+  // goes on them, in a subquery that keeps the table's name for the rest of the block.
+  bool aggregated = clauses.count("GROUP") || clauses.count("HAVING") || distinct || has_aggregate(items);
+  if (limit == "-1") limit.clear();
+  if (!limit.empty() && (aggregated || clauses.count("ORDER"))) {
+    if (scope.items.size() == 1 && !outer) {
+      Nodes inner{word_node("SELECT"), symbol_node("*"), word_node("FROM")};
+      append(inner, from);
+      for (std::size_t c = 0; c < conditions.size(); ++c) {
+        inner.push_back(word_node(c ? "AND" : "WHERE"));
+        inner.push_back(group_node(conditions[c]));
+      }
+      const std::string& alias = scope.items[0].alias;
+      const TableDef* table = scope.items[0].table;
+      if (table && !table->view)  // the rows as the table holds them, as Oracle reads a heap table
+        append(inner, {word_node("ORDER"), word_node("BY"), quoted_identifier_node(alias), symbol_node("."), word_node("ROWID")});
+      append(inner, {word_node("LIMIT"), word_node(limit)});
+      from = {group_node(std::move(inner))};
+      if (!alias.empty() && alias != "?") append(from, {word_node("AS"), quoted_identifier_node(alias)});
+      conditions.clear();
+      limit.clear();
+    } else if (aggregated) {
+      fail("ORA-00900: invalid SQL statement (ROWNUM with a join and GROUP BY, DISTINCT or an aggregate is not supported "
+           "in the sandbox)", 900);
+    }
+  }
   for (std::size_t k = 0; k < list.size(); ++k) {
     if (k) out.push_back(symbol_node(","));
     append(out, select_item(list[k], naming));
@@ -399,7 +480,7 @@ Nodes Translator::select_block(const Nodes& nodes, Translation* naming, bool wra
     if (!clauses.count(clause)) continue;
     out.push_back(word_node(clause));
     if (std::string(clause) != "HAVING") out.push_back(word_node("BY"));
-    append(out, expression(part(clause)));
+    append(out, std::string(clause) == "ORDER" ? order_items(part(clause)) : expression(part(clause)));
   }
   if (!limit.empty()) {
     out.push_back(word_node("LIMIT"));
@@ -412,19 +493,88 @@ Nodes Translator::select_block(const Nodes& nodes, Translation* naming, bool wra
   return out;
 }
 
+// `ROWNUM op n` or `n op ROWNUM` with a number or bind n: the LIMIT that gives the rows Oracle
+// numbers. ROWNUM counts the rows that passed, so a condition the first row fails (ROWNUM > 1,
+// ROWNUM = 2) passes none, and one every row meets (ROWNUM > 0) all: -1, no limit. Another
+// condition is not a ROWNUM limit: nullopt.
+std::optional<std::string> Translator::rownum_limit(const Nodes& term) {
+  if (term.size() != 3 || !term[1].is_kind(TokenKind::Symbol)) return std::nullopt;
+  bool rownum_first = term[0].is_word("ROWNUM");
+  if (!rownum_first && !term[2].is_word("ROWNUM")) return std::nullopt;
+  const Node& bound = rownum_first ? term[2] : term[0];
+  if (!bound.is_kind(TokenKind::Number) && !bound.is_kind(TokenKind::Bind)) return std::nullopt;
+  std::string op = term[1].token.text;
+  if (op == "!=" || op == "^=") op = "<>";
+  if (!rownum_first) {
+    static const std::map<std::string, std::string> kMirrored = {{"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+    if (auto found = kMirrored.find(op); found != kMirrored.end()) op = found->second;
+  }
+  std::string n = bound.is_kind(TokenKind::Bind) ? bind_marker(db::upper_name(bound.token.bind_name())) : bound.token.text;
+  std::string rows;
+  if (op == "<=") rows = "MAX(FLOOR(" + n + "), 0)";
+  else if (op == "<") rows = "MAX(CEIL(" + n + ") - 1, 0)";
+  else if (op == "=") rows = "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+  else if (op == ">") rows = "CASE WHEN " + n + " < 1 THEN -1 ELSE 0 END";
+  else if (op == ">=") rows = "CASE WHEN " + n + " <= 1 THEN -1 ELSE 0 END";
+  else if (op == "<>") rows = "CASE WHEN " + n + " = 1 THEN 0 WHEN " + n + " < 1 OR " + n + " <> FLOOR(" + n + ") THEN -1 ELSE " + n + " - 1 END";
+  else return std::nullopt;
+  if (bound.is_kind(TokenKind::Number)) {  // a constant: worked out here, so that the engine sees a plain LIMIT
+    double value = std::stod(n);
+    double count = op == "<=" ? std::max(std::floor(value), 0.0)
+                   : op == "<" ? std::max(std::ceil(value) - 1, 0.0)
+                   : op == "=" ? (value == 1 ? 1 : 0)
+                   : op == ">" ? (value < 1 ? -1 : 0)
+                   : op == ">=" ? (value <= 1 ? -1 : 0)
+                   : value == 1 ? 0 : (value < 1 || value != std::floor(value)) ? -1 : value - 1;
+    return std::to_string(static_cast<long long>(count));
+  }
+  return "COALESCE(" + rows + ", 0)";
+}
+
+// ORDER BY items with Oracle's place for NULLs: last ascending, first descending, unless NULLS
+// FIRST or NULLS LAST says otherwise.
+Nodes Translator::order_items(const Nodes& nodes) {
+  Nodes out;
+  auto items = split_at_symbol(nodes, ",");
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    Nodes item = items[k];
+    std::string nulls;
+    if (item.size() >= 2 && item[item.size() - 2].is_word("NULLS") && (item.back().is_word("FIRST") || item.back().is_word("LAST"))) {
+      nulls = item.back().token.upper();
+      item.resize(item.size() - 2);
+    }
+    bool descending = !item.empty() && item.back().is_word("DESC");
+    if (!item.empty() && (descending || item.back().is_word("ASC"))) item.pop_back();
+    if (item.empty()) fail("ORA-00936: missing expression", 936);
+    if (nulls.empty()) nulls = descending ? "FIRST" : "LAST";
+    if (k) out.push_back(symbol_node(","));
+    append(out, expression(item));
+    append(out, {word_node(descending ? "DESC" : "ASC"), word_node("NULLS"), word_node(nulls)});
+  }
+  return out;
+}
+
+// An analytic function's window: PARTITION BY ... ORDER BY ... [ROWS | RANGE ...].
+Nodes Translator::window(const Nodes& nodes) {
+  std::size_t order = find_word(nodes, "ORDER");
+  if (order == std::string::npos || order + 1 >= nodes.size() || !nodes[order + 1].is_word("BY")) return expression(nodes);
+  std::size_t frame = std::min(find_word(nodes, "ROWS", order), find_word(nodes, "RANGE", order));
+  Nodes out = expression(Nodes(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(order)));
+  append(out, {word_node("ORDER"), word_node("BY")});
+  auto end = frame == std::string::npos ? nodes.end() : nodes.begin() + static_cast<std::ptrdiff_t>(frame);
+  append(out, order_items(Nodes(nodes.begin() + static_cast<std::ptrdiff_t>(order) + 2, end)));
+  if (frame != std::string::npos) append(out, Nodes(end, nodes.end()));
+  return out;
+}
+
 Nodes Translator::select_item(const Nodes& item, Translation* naming) {
   if (item.empty()) fail("ORA-00936: missing expression", 936);
   bool star = item.back().is_symbol("*");
   if (!naming || star) return star ? item : expression(item);
-  Nodes expr = item;
+  Nodes expr(item.begin(), item.begin() + static_cast<std::ptrdiff_t>(expression_length(item)));
   std::string name;
-  std::size_t n = expr.size();
-  bool aliased = n >= 2 && expr[n - 1].is_name() && !expr[n - 2].is_symbol(".") &&
-                 (ends_expression(expr[n - 2]) || expr[n - 2].is_word("AS"));
-  if (aliased) {
-    name = expr[n - 1].name();
-    expr.pop_back();
-    if (expr.back().is_word("AS")) expr.pop_back();
+  if (expr.size() < item.size()) {
+    name = item.back().name();
   } else if (expr.back().is_name()) {
     name = expr.back().name();  // a column, bare or qualified
   } else {
@@ -538,8 +688,18 @@ const TableDef& Translator::resolve_table(const Nodes& chain) {
 
 // ---- writes ----------------------------------------------------------------------------------
 
-Nodes Translator::insert(const Nodes& nodes, Translation& out) {
+// RETURNING <expressions> of INSERT, UPDATE and DELETE, as the engine returns their rows.
+Nodes Translator::returning(const Nodes& items) {
+  if (items.empty()) return {};
+  Nodes out{word_node("RETURNING")};
+  append(out, expression(items));
+  return out;
+}
+
+Nodes Translator::insert(const Nodes& statement_nodes, Translation& out) {
   out.kind = StatementKind::Insert;
+  Nodes nodes = statement_nodes;
+  Nodes returned = take_returning(nodes);
   if (nodes.size() < 3 || !nodes[1].is_word("INTO")) fail("ORA-00925: missing INTO keyword", 925);
   std::size_t end = 0;
   chain_at(nodes, 2, end);
@@ -585,6 +745,9 @@ Nodes Translator::insert(const Nodes& nodes, Translation& out) {
     i = nodes.size();
   }
   if (i != nodes.size()) fail("ORA-00933: SQL command not properly ended", 933);
+  ScopeGuard names(scopes_);
+  scopes_.back().push_back({table.storage, &table});
+  append(result, returning(returned));
   return result;
 }
 
@@ -601,6 +764,7 @@ Nodes Translator::update(const Nodes& nodes, Translation& out) {
   if (i >= nodes.size() || !nodes[i].is_word("SET")) fail("ORA-00971: missing SET keyword", 971);
   Nodes rest(nodes.begin() + i + 1, nodes.end());
   requalify(rest, alias, table.storage);
+  Nodes returned = take_returning(rest);
   ScopeGuard names(scopes_);
   scopes_.back().push_back({table.storage, &table});
   std::size_t where = find_word(rest, "WHERE");
@@ -622,6 +786,7 @@ Nodes Translator::update(const Nodes& nodes, Translation& out) {
     result.push_back(word_node("WHERE"));
     append(result, expression(Nodes(rest.begin() + where + 1, rest.end())));
   }
+  append(result, returning(returned));
   return result;
 }
 
@@ -639,6 +804,7 @@ Nodes Translator::remove(const Nodes& nodes, Translation& out) {
   if (i < nodes.size() && nodes[i].is_name()) alias = nodes[i++].name();
   Nodes rest(nodes.begin() + i, nodes.end());
   requalify(rest, alias, table.storage);
+  Nodes returned = take_returning(rest);
   ScopeGuard names(scopes_);
   scopes_.back().push_back({table.storage, &table});
   Nodes result{nodes[0], word_node("FROM"), word_node(table.storage)};
@@ -647,6 +813,7 @@ Nodes Translator::remove(const Nodes& nodes, Translation& out) {
     result.push_back(rest[0]);
     append(result, expression(Nodes(rest.begin() + 1, rest.end())));
   }
+  append(result, returning(returned));
   return result;
 }
 
@@ -664,7 +831,15 @@ Nodes Translator::expression(const Nodes& nodes) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const Node& n = nodes[i];
     if (n.group) {
-      out.push_back(group_node(starts_query(n.children) ? query(n.children, nullptr, true) : expression(n.children)));
+      if (i > 0 && nodes[i - 1].is_word("OVER")) {
+        out.push_back(group_node(window(n.children)));
+      } else if (starts_query(n.children)) {
+        Nodes rows = query(n.children, nullptr, true);
+        bool scalar = !takes_rows(nodes, i) && single_column(n.children);
+        out.push_back(group_node(scalar ? single_row(std::move(rows)) : std::move(rows)));
+      } else {
+        out.push_back(group_node(expression(n.children)));
+      }
       continue;
     }
     switch (n.token.kind) {
@@ -701,6 +876,14 @@ Nodes Translator::expression(const Nodes& nodes) {
       append(out, extract_call(nodes[++i].children));
       continue;
     }
+    if (n.is_word("CAST") && i + 1 < nodes.size() && nodes[i + 1].group) {
+      append(out, cast_call(nodes[++i].children));
+      continue;
+    }
+    if (n.is_word("TRIM") && i + 1 < nodes.size() && nodes[i + 1].group && find_word(nodes[i + 1].children, "FROM") != std::string::npos) {
+      append(out, trim_call(nodes[++i].children));
+      continue;
+    }
     if (n.is_word("LISTAGG") && i + 1 < nodes.size() && nodes[i + 1].group) {
       append(out, listagg_call(nodes, i));
       continue;
@@ -710,10 +893,13 @@ Nodes Translator::expression(const Nodes& nodes) {
     bool call = end < nodes.size() && nodes[end].group;
     std::string last = parts.back();
     if (parts.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL") && !call) {
+      // One value per row: a NEXTVAL after the statement's first of the sequence reads that one.
+      std::string sequence = sequence_name(parts);
+      bool draws = last == "NEXTVAL" && drawn_sequences_.insert(sequence).second;
       calls_session_ = true;
-      if (last == "NEXTVAL") draws_sequence_ = true;
-      out.push_back(word_node(last == "NEXTVAL" ? "ORA_NEXTVAL" : "ORA_CURRVAL"));
-      out.push_back(group_node({string_node(sequence_name(parts))}));
+      draws_sequence_ = draws_sequence_ || draws;
+      out.push_back(word_node(draws ? "ORA_NEXTVAL" : "ORA_CURRVAL"));
+      out.push_back(group_node({string_node(sequence)}));
       i = end - 1;
       continue;
     }
@@ -772,6 +958,57 @@ Node Translator::date_literal(const std::string& text) {
   auto date = parse_date_text(text);
   if (!date || text.size() != 10) fail("ORA-01861: literal does not match format string", 1861);
   return string_node(date_text(*date));
+}
+
+// CAST(<expression> AS <type>): to DATE or TIMESTAMP as a text or date written into a DATE column
+// (ORA_FIT_DATE), to VARCHAR2(n) as Oracle's text of the value (ORA_CAST_TEXT, ORA-25137 when
+// longer), to NUMBER(p,s) rounded and checked as a NUMBER column is (ORA_FIT_NUMBER).
+Nodes Translator::cast_call(const Nodes& inside) {
+  std::size_t as = inside.size();
+  while (as > 0 && !inside[as - 1].is_word("AS")) --as;
+  if (as < 2 || as == inside.size() || !inside[as].is_kind(TokenKind::Word)) fail("ORA-00905: missing keyword", 905);
+  Nodes value = expression(Nodes(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(as) - 1));
+  std::string type = inside[as].token.upper();
+  std::vector<std::string> sizes;
+  if (as + 1 < inside.size() && inside[as + 1].group)
+    for (const auto& size : split_at_symbol(inside[as + 1].children, ",")) sizes.push_back(render(size));
+  auto call = [](const char* function, Nodes args) { return Nodes{word_node(function), group_node(std::move(args))}; };
+  if (type == "DATE" || type == "TIMESTAMP") return call("ORA_FIT_DATE", std::move(value));
+  if (type == "VARCHAR2" || type == "VARCHAR" || type == "NVARCHAR2" || type == "CHAR" || type == "NCHAR") {
+    append(value, {symbol_node(","), word_node(sizes.empty() ? "4000" : sizes[0])});
+    return call("ORA_CAST_TEXT", std::move(value));
+  }
+  if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "DECIMAL" || type == "NUMERIC") {
+    Nodes number = call("TO_NUMBER", std::move(value));
+    if (sizes.empty() && type == "NUMBER") return number;
+    std::string precision = sizes.empty() ? "38" : sizes[0], scale = sizes.size() > 1 ? sizes[1] : "0";
+    append(number, {symbol_node(","), word_node(precision), symbol_node(","), word_node(scale)});
+    return call("ORA_FIT_NUMBER", std::move(number));
+  }
+  Nodes kept{word_node("CAST")};
+  Nodes args = std::move(value);
+  append(args, Nodes(inside.begin() + static_cast<std::ptrdiff_t>(as) - 1, inside.end()));
+  kept.push_back(group_node(std::move(args)));
+  return kept;
+}
+
+// TRIM([LEADING | TRAILING | BOTH] [<character>] FROM <source>) -> ORA_TRIM('L'|'T'|'B', <character>, <source>)
+Nodes Translator::trim_call(const Nodes& inside) {
+  std::size_t from = find_word(inside, "FROM");
+  std::size_t i = 0;
+  std::string mode = "B";
+  if (inside[0].is_word("LEADING") || inside[0].is_word("TRAILING") || inside[0].is_word("BOTH")) {
+    mode = inside[0].token.upper().substr(0, 1);
+    i = 1;
+  }
+  Nodes character = i < from ? expression(Nodes(inside.begin() + static_cast<std::ptrdiff_t>(i), inside.begin() + static_cast<std::ptrdiff_t>(from)))
+                             : Nodes{string_node(" ")};
+  if (from + 1 >= inside.size()) fail("ORA-00936: missing expression", 936);
+  Nodes args{string_node(mode), symbol_node(",")};
+  append(args, character);
+  args.push_back(symbol_node(","));
+  append(args, expression(Nodes(inside.begin() + static_cast<std::ptrdiff_t>(from) + 1, inside.end())));
+  return {word_node("ORA_TRIM"), group_node(std::move(args))};
 }
 
 // EXTRACT(<field> FROM <expression>) -> ORA_EXTRACT('<field>', <expression>)

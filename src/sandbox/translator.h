@@ -6,6 +6,8 @@
 // package functions become calls of the session's SQL functions, binds become numbered
 // parameters. Errors are db::DatabaseError with Oracle's texts (ORA-00942, ORA-00904...).
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +60,13 @@ class Translator {
   Nodes insert(const Nodes& nodes, Translation& out);
   Nodes update(const Nodes& nodes, Translation& out);
   Nodes remove(const Nodes& nodes, Translation& out);
+  Nodes returning(const Nodes& items);
   Nodes expression(const Nodes& nodes);
+  Nodes order_items(const Nodes& nodes);
+  Nodes window(const Nodes& nodes);
+  Nodes cast_call(const Nodes& inside);
+  Nodes trim_call(const Nodes& inside);
+  std::optional<std::string> rownum_limit(const Nodes& term);
   Nodes select_item(const Nodes& item, Translation* naming);
   Nodes concatenations(const Nodes& nodes);
   Node date_literal(const std::string& text);
@@ -75,6 +83,7 @@ class Translator {
   bool in_trigger_ = false;
   bool calls_session_ = false;
   bool draws_sequence_ = false;
+  std::set<std::string> drawn_sequences_;   // sequences whose NEXTVAL the statement already named
   std::vector<std::string> common_tables_;  // names given by WITH
   std::vector<std::vector<NamedTable>> scopes_;  // tables of the enclosing statement blocks, innermost last
 };

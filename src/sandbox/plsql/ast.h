@@ -59,6 +59,7 @@ struct TypeSpec {
   enum class Base { Any, Number, Integer, Text, Date, Boolean, Record };
   Base base = Base::Any;
   int length = 0;  // maximum characters of a text (0: unlimited)
+  int precision = 0, scale = 0;  // of NUMBER(p, s) (precision 0: any number)
   // A record of a cursor's or table's row; fields known at run time.
   std::string rowtype_cursor = {};
   std::string rowtype_table = {};
@@ -125,9 +126,14 @@ struct Branch {
   StatementList body;
 };
 
+// IF, and the CASE statement: a simple CASE compares its selector with each branch's value, and
+// without a matching branch or ELSE raises CASE_NOT_FOUND.
 struct If {
   std::vector<Branch> branches;
   StatementList otherwise;
+  std::optional<Fragment> selector;
+  bool case_statement = false;
+  bool has_otherwise = false;
 };
 
 struct NumericFor {
@@ -160,7 +166,8 @@ struct Exit {
 struct Return {};
 
 struct SqlStatement {  // INSERT, UPDATE, DELETE, MERGE
-  Fragment sql;
+  Fragment sql;                    // with its RETURNING list, without the INTO clause
+  std::vector<Target> returning;  // RETURNING ... INTO targets
 };
 
 struct SelectInto {
@@ -195,7 +202,8 @@ struct RaiseApplicationError {
 };
 
 struct Transaction {
-  bool commit = true;  // false: ROLLBACK
+  bool commit = true;     // false: ROLLBACK
+  std::string savepoint;  // SAVEPOINT name (commit true) or ROLLBACK TO name (commit false)
 };
 
 struct Statement {

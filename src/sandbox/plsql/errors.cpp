@@ -23,6 +23,7 @@ const std::map<std::string_view, Predefined>& predefined_table() {
       {"VALUE_ERROR", {6502, "PL/SQL: numeric or value error"}},
       {"INVALID_CURSOR", {1001, "invalid cursor"}},
       {"CURSOR_ALREADY_OPEN", {6511, "PL/SQL: cursor already open"}},
+      {"CASE_NOT_FOUND", {6592, "CASE not found while executing CASE statement"}},
   };
   return table;
 }

@@ -94,7 +94,10 @@ Interpreter::Flow Interpreter::run_block(const Block& block) {
   } catch (const db::DatabaseError& error) {
     const Handler* handler = handler_for(block, error);
     if (!handler) throw;
-    Pushed<HandledError> handled(handling_, HandledError{std::current_exception(), error_code(error), error.what()});
+    const auto* user = dynamic_cast<const UserException*>(&error);
+    HandledError handled_error{std::current_exception(), error_code(error), error.what()};
+    if (user && user->declaration()->code == 0) handled_error.code = 0, handled_error.message = "User-Defined Exception";
+    Pushed<HandledError> handled(handling_, std::move(handled_error));
     return execute(handler->body);
   }
 }
@@ -111,7 +114,7 @@ void Interpreter::declare(const Block& block, Frame& frame) {
       continue;
     }
     db::Value value = v.initial ? evaluate(*v.initial) : db::Value{};
-    frame.variables[v.name] = Variable{convert_for(v.type, std::move(value)), v.type};
+    frame.variables[v.name] = Variable{typed(v.type, std::move(value)), v.type};
   }
 }
 
@@ -157,9 +160,28 @@ Interpreter::Flow Interpreter::run(const ProcedureCall& node) {
 }
 
 Interpreter::Flow Interpreter::run(const If& node) {
-  for (const auto& branch : node.branches)
-    if (holds(branch.condition)) return execute(branch.body);
+  std::optional<db::Value> selector;
+  if (node.selector) selector = evaluate(*node.selector);
+  for (const auto& branch : node.branches) {
+    bool taken = selector ? equal(*selector, evaluate(branch.condition)) : holds(branch.condition);
+    if (taken) return execute(branch.body);
+  }
+  if (node.case_statement && !node.has_otherwise) throw predefined_error(6592);
   return execute(node.otherwise);
+}
+
+// Equality of a simple CASE's selector and a branch's value: NULL equals nothing, a number
+// compares with a number (a text converted), texts and dates by their text.
+bool Interpreter::equal(const db::Value& a, const db::Value& b) {
+  if (db::is_null(a) || db::is_null(b)) return false;
+  auto numeric = [](const db::Value& v) {
+    return std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v) || std::holds_alternative<db::Decimal>(v);
+  };
+  if (numeric(a) || numeric(b)) {
+    const TypeSpec number{TypeSpec::Base::Number};
+    return text_of(convert_for(number, a)) == text_of(convert_for(number, b));
+  }
+  return text_of(a) == text_of(b);
 }
 
 // Runs one pass of a loop body; stop is set when the loop ends here (EXIT or RETURN).
@@ -229,7 +251,14 @@ Interpreter::Flow Interpreter::run(const Loop& node) {
 }
 
 Interpreter::Flow Interpreter::run(const SqlStatement& node) {
-  sql_rowcount_ = session_.execute(node.sql.text, binds_for(node.sql));
+  if (node.returning.empty()) {
+    sql_rowcount_ = session_.execute(node.sql.text, binds_for(node.sql));
+    return Flow::Normal;
+  }
+  Rows rows = session_.query(node.sql.text, binds_for(node.sql));
+  sql_rowcount_ = static_cast<std::int64_t>(rows.rows.size());
+  if (rows.rows.size() > 1) throw predefined_error(1422);
+  assign_row(node.returning, rows.columns, rows.rows.empty() ? std::vector<db::Value>(node.returning.size()) : rows.rows[0]);
   return Flow::Normal;
 }
 
@@ -291,7 +320,8 @@ Interpreter::Flow Interpreter::run(const RaiseApplicationError& node) {
 }
 
 Interpreter::Flow Interpreter::run(const Transaction& node) {
-  session_.execute(node.commit ? "COMMIT" : "ROLLBACK", {});
+  if (node.savepoint.empty()) session_.execute(node.commit ? "COMMIT" : "ROLLBACK", {});
+  else session_.execute((node.commit ? "SAVEPOINT " : "ROLLBACK TO SAVEPOINT ") + node.savepoint, {});
   return Flow::Normal;
 }
 
@@ -372,7 +402,14 @@ db::Value Interpreter::evaluate(const Fragment& fragment) {
     case Fragment::Shape::Sql:
       break;
   }
-  return session_.evaluate(fragment.text, binds_for(fragment));
+  try {
+    return session_.evaluate(fragment.text, binds_for(fragment));
+  } catch (const db::DatabaseError& error) {
+    // A conversion that fails in a procedural statement is VALUE_ERROR; in SQL, INVALID_NUMBER.
+    if (error_code(error) == 1722)
+      throw oracle_error(6502, "PL/SQL: numeric or value error: character to number conversion error");
+    throw;
+  }
 }
 
 bool Interpreter::holds(const Fragment& condition) { return is_true(evaluate(condition)); }
@@ -442,6 +479,16 @@ void Interpreter::write_field(const std::string& record, const std::string& fiel
   frame(depth).records.at(record).fields.emplace_back(field, std::move(value));
 }
 
+// A value converted for a variable: texts and dates meet through the session's date format, as
+// Oracle converts them; the rest as convert_for does.
+db::Value Interpreter::typed(const TypeSpec& type, db::Value value) {
+  bool text = std::holds_alternative<std::string>(value) && !std::get<std::string>(value).empty();
+  if (type.base == TypeSpec::Base::Date && text) value = session_.evaluate("TO_DATE(:PLSQL_V0)", {{"PLSQL_V0", value}});
+  if (type.base == TypeSpec::Base::Text && std::holds_alternative<db::DateTime>(value))
+    value = session_.evaluate("TO_CHAR(:PLSQL_V0)", {{"PLSQL_V0", value}});
+  return convert_for(type, std::move(value));
+}
+
 db::Value Interpreter::caller_bind(const std::string& name) const {
   for (const auto& [bind, value] : binds_)
     if (db::same_name(bind, name)) return value;
@@ -452,7 +499,7 @@ void Interpreter::assign(const Target& target, db::Value value) {
   switch (target.kind) {
     case Target::Kind::Variable: {
       Variable& v = frame(target.depth).variables.at(target.name);
-      v.value = convert_for(v.type, std::move(value));
+      v.value = typed(v.type, std::move(value));
       return;
     }
     case Target::Kind::RecordField:

@@ -80,6 +80,8 @@ class Interpreter {
   static void fill_record(Record& record, const std::vector<std::string>& columns, const std::vector<db::Value>& row);
 
   db::Value evaluate(const Fragment& fragment);
+  db::Value typed(const TypeSpec& type, db::Value value);
+  static bool equal(const db::Value& a, const db::Value& b);
   bool holds(const Fragment& condition);
   Binds binds_for(const Fragment& fragment);
   db::Value slot_value(const Slot& slot);

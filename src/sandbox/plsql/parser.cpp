@@ -249,9 +249,12 @@ class Parser {
     if (take_symbol("(")) {
       if (peek().kind != TokenKind::Number) throw syntax_error("a number");
       if (type.base == TypeSpec::Base::Text) type.length = std::atoi(peek().text.c_str());
+      if (type.base == TypeSpec::Base::Number && base != "FLOAT") type.precision = std::atoi(peek().text.c_str());
       ++pos_;
       if (take_symbol(",")) {  // the scale of NUMBER(p, s)
-        take_symbol("-");
+        bool negative = take_symbol("-");
+        if (peek().kind != TokenKind::Number) throw syntax_error("a number");
+        if (type.precision) type.scale = (negative ? -1 : 1) * std::atoi(peek().text.c_str());
         ++pos_;
       }
       if (!take_word("BYTE")) take_word("CHAR");
@@ -354,6 +357,8 @@ class Parser {
     if (word == "BEGIN") return block(false);
     if (word == "DECLARE") return ++pos_, block(true);
     if (word == "IF") return if_statement();
+    if (word == "CASE") return case_statement();
+    if (word == "SAVEPOINT") return transaction();
     if (word == "FOR") return for_loop();
     if (word == "WHILE" || word == "LOOP") return loop();
     if (word == "EXIT") return exit_statement();
@@ -369,12 +374,8 @@ class Parser {
       if (word == "NULL") return NullStatement{};
       return Return{};
     }
-    if (word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "MERGE") {
-      SqlStatement node{fragment(scan_to_symbol(";"), FragmentMode::Sql)};
-      end_statement();
-      return node;
-    }
-    if (word == "CASE" || word == "GOTO" || word == "EXECUTE" || word == "FORALL") throw unsupported(word);
+    if (word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "MERGE") return sql_statement();
+    if (word == "GOTO" || word == "EXECUTE" || word == "FORALL") throw unsupported(word);
     return call_or_assignment();
   }
 
@@ -400,6 +401,55 @@ class Parser {
     if (take_word("ELSE")) node.otherwise = statements({"END"});
     expect_word("END");
     expect_word("IF");
+    end_statement();
+    return node;
+  }
+
+  // CASE [selector] WHEN value | condition THEN statements ... [ELSE statements] END CASE [label];
+  If case_statement() {
+    expect_word("CASE");
+    If node;
+    node.case_statement = true;
+    if (!at_word("WHEN")) node.selector = fragment(scan_to_word("WHEN"), FragmentMode::Expression);
+    while (take_word("WHEN")) {
+      Branch branch;
+      branch.condition = fragment(scan_to_word("THEN"), node.selector ? FragmentMode::Expression : FragmentMode::Condition);
+      expect_word("THEN");
+      branch.body = statements({"WHEN", "ELSE", "END"});
+      node.branches.push_back(std::move(branch));
+    }
+    if (node.branches.empty()) throw syntax_error("WHEN");
+    if (take_word("ELSE")) {
+      node.has_otherwise = true;
+      node.otherwise = statements({"END"});
+    }
+    expect_word("END");
+    expect_word("CASE");
+    if (peek().kind == TokenKind::Word) ++pos_;
+    end_statement();
+    return node;
+  }
+
+  // INSERT, UPDATE, DELETE or MERGE, with RETURNING ... INTO targets taken out of the SQL text.
+  SqlStatement sql_statement() {
+    const std::size_t end = scan_to_symbol(";");
+    if (end >= count()) throw syntax_error(";");
+    const std::size_t returning = scan_to_word("RETURNING");
+    SqlStatement node;
+    if (returning < end) {
+      const std::size_t start = pos_;
+      pos_ = returning;
+      const std::size_t into = scan_to_word("INTO");
+      if (into >= end) throw syntax_error("INTO");
+      if (at_word("BULK", into - returning + 1)) throw unsupported("BULK COLLECT");
+      pos_ = into + 1;
+      node.returning = targets();
+      if (pos_ != end) throw syntax_error(";");
+      pos_ = start;
+      node.sql = fragment(end, FragmentMode::Sql, {into, end});
+    } else {
+      node.sql = fragment(end, FragmentMode::Sql);
+    }
     end_statement();
     return node;
   }
@@ -513,11 +563,16 @@ class Parser {
     return node;
   }
 
+  // COMMIT, ROLLBACK [TO [SAVEPOINT] name], SAVEPOINT name.
   Transaction transaction() {
-    Transaction node{peek().is_word("COMMIT")};
-    ++pos_;
+    Transaction node{!peek().is_word("ROLLBACK")};
+    const bool savepoint = take_word("SAVEPOINT");
+    if (!savepoint) ++pos_;
     take_word("WORK");
-    if (at_word("TO")) throw unsupported("ROLLBACK TO SAVEPOINT");
+    if (savepoint || (!node.commit && take_word("TO"))) {
+      if (!savepoint) take_word("SAVEPOINT");
+      node.savepoint = identifier();
+    }
     end_statement();
     return node;
   }

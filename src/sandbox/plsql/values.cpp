@@ -46,6 +46,25 @@ db::Value to_integer(const db::Value& value) {
   return number;
 }
 
+// A number rounded to the scale of NUMBER(precision, scale) (half away from zero), refused with
+// ORA-06502 when its whole digits exceed precision - scale.
+db::Value fitted_number(const db::Value& number, int precision, int scale) {
+  db::Decimal exact = std::holds_alternative<db::Decimal>(number) ? std::get<db::Decimal>(number)
+                     : std::holds_alternative<double>(number)    ? db::Decimal::from_double(std::get<double>(number))
+                                                                 : db::Decimal::parse(std::to_string(std::get<std::int64_t>(number)));
+  db::Decimal rounded = scale >= 0 ? exact.round(scale)
+                                   : db::Decimal::from_double(std::round(exact.to_double() / std::pow(10.0, -scale)) *
+                                                              std::pow(10.0, -scale));
+  if (std::fabs(rounded.to_double()) >= std::pow(10.0, precision - scale))
+    throw oracle_error(6502, "PL/SQL: numeric or value error: number precision too large");
+  if (rounded.text().find('.') != std::string::npos) return rounded;
+  try {
+    return rounded.to_int();
+  } catch (const std::out_of_range&) {
+    return rounded;
+  }
+}
+
 }  // namespace
 
 std::string text_of(const db::Value& value) {
@@ -97,7 +116,7 @@ db::Value convert_for(const TypeSpec& type, db::Value value) {
   if (db::is_null(value)) return value;
   switch (type.base) {
     case TypeSpec::Base::Number:
-      return to_number(value);
+      return type.precision ? fitted_number(to_number(value), type.precision, type.scale) : to_number(value);
     case TypeSpec::Base::Integer:
     case TypeSpec::Base::Boolean:
       return to_integer(value);
