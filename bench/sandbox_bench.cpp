@@ -1,5 +1,6 @@
-// What the sandbox ERP costs a request: a typical lookup, a (+) join, inserts, a PL/SQL block, and the
-// connect with role and national settings that every request pays.
+// What the sandbox ERP costs a request: a typical lookup, a (+) join, inserts, a PL/SQL block, the
+// connect with role and national settings that every request pays, and a refused login of an
+// unknown user beside one of a known user with a wrong password (their times should be equal).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -139,6 +140,19 @@ void BM_ConnectRoleNlsSelect(benchmark::State& state) {
   sandbox().driver->clear_journal();
 }
 BENCHMARK(BM_ConnectRoleNlsSelect);
+
+void BM_RefusedLogin(benchmark::State& state, const char* user) {
+  sandbox();
+  for (auto _ : state) {
+    try {
+      sandbox().driver->connect({"BENCH", user, "errada"});
+      state.SkipWithError("the login was accepted");
+    } catch (const db::DatabaseError&) {
+    }
+  }
+}
+BENCHMARK_CAPTURE(BM_RefusedLogin, unknown_user, "ninguem")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefusedLogin, wrong_password, "integra")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

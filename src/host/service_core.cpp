@@ -19,8 +19,11 @@ std::shared_ptr<db::Databases> configure_databases(const std::string& program_di
   auto databases = std::make_shared<db::Databases>();
   const IniFile program_ini = IniFile::load((fs::path(program_dir) / "config.ini").string());
   const IniFile config_ini = IniFile::load(config_file);
-  sandbox::register_sandbox_driver(*databases);
-  db::oracle::register_oracle_driver(*databases, db::oracle::oracle_section({&program_ini, &config_ini}));
+  IniFile security = program_ini;
+  rest::take_security_settings(security, config_ini);
+  const std::chrono::seconds login_cache = rest::security_settings(security).login_cache;
+  sandbox::register_sandbox_driver(*databases, login_cache);
+  db::oracle::register_oracle_driver(*databases, db::oracle::oracle_section({&program_ini, &config_ini}), login_cache);
   databases->configure_from(program_ini, program_dir);
   databases->configure_from(config_ini, fs::absolute(config_file).parent_path().string());
   return databases;

@@ -1,5 +1,7 @@
 #include "rest/authentication.h"
 
+#include <filesystem>
+
 #include "common/ini_file.h"
 #include "rest/base64.h"
 #include "rest/login_checks.h"
@@ -24,16 +26,39 @@ Credentials basic_credentials(const std::string* authorization_header) {
   return {decoded->substr(0, colon), decoded->substr(colon + 1)};
 }
 
+namespace {
+
+// known_addresses.txt in [Security] StateFolder; a relative folder, and none, is the program's
+// (the folder of config.ini).
+std::string known_addresses_file(const std::string& config_path, const std::string& state_folder) {
+  namespace fs = std::filesystem;
+  const fs::path program_dir = fs::path(config_path).parent_path();
+  return (program_dir / fs::path(state_folder) / "known_addresses.txt").lexically_normal().string();
+}
+
+}  // namespace
+
 Authenticator::Authenticator(std::string config_path, const SecuritySettings& settings)
     : config_path_(std::move(config_path)),
       settings_(settings),
-      throttle_(std::make_unique<LoginThrottle>(settings.throttle)) {}
+      throttle_(std::make_unique<LoginThrottle>(settings.throttle,
+                                                known_addresses_file(config_path_, settings.state_folder))) {}
 
 Authenticator::~Authenticator() = default;
 
 void Authenticator::set_credential_check(CredentialCheck check) {
   check_ = std::move(check);
   if (check_ && !checks_) checks_ = std::make_unique<LoginChecks>(settings_.login_checks, settings_.login_timeout);
+}
+
+bool Authenticator::admit(const SessionLogin& login, std::string_view address) const {
+  if (throttle_->cooling_down(address, login.username)) return false;
+  if (login.password.empty() || (check_ && !checks_->run([check = check_, login] { return check(login); }))) {
+    throttle_->failed(address, login.username);
+    return false;
+  }
+  throttle_->succeeded(address, login.username);
+  return true;
 }
 
 bool Authenticator::cooling_down(std::string_view address, std::string_view user) const {
@@ -46,17 +71,8 @@ std::string Authenticator::database_alias() const {
 
 Authentication Authenticator::authenticate(const Credentials& credentials, std::string_view address) const {
   if (credentials.user.empty()) return {AuthenticationOutcome::RefusedWithoutUser, {}};
-  if (throttle_->cooling_down(address, credentials.user)) return {AuthenticationOutcome::Refused, {}};
-  if (credentials.password.empty()) {
-    throttle_->failed(address, credentials.user);
-    return {AuthenticationOutcome::Refused, {}};
-  }
   SessionLogin login{database_alias(), credentials.user, credentials.password};
-  if (check_ && !checks_->run([check = check_, login] { return check(login); })) {
-    throttle_->failed(address, credentials.user);
-    return {AuthenticationOutcome::Refused, {}};
-  }
-  throttle_->succeeded(address, credentials.user);
+  if (!admit(login, address)) return {AuthenticationOutcome::Refused, {}};
   return {AuthenticationOutcome::Accepted,
           {{"database", std::move(login.database)},
            {"username", std::move(login.username)},

@@ -56,6 +56,10 @@ class Authenticator {
 
   // Thread-safe. address: the client's, for counting refused logins.
   Authentication authenticate(const Credentials& credentials, std::string_view address) const;
+  // A login checked as a new session's is: refused unchecked during a cool-down, else by the
+  // credential check, each refusal counted. For the logins an open session switches to
+  // (TVaronte.LoginVaronte). True when accepted; the check's exception passes through.
+  bool admit(const SessionLogin& login, std::string_view address) const;
   // True while logins from this address or of this user name are refused unchecked. Quick.
   bool cooling_down(std::string_view address, std::string_view user) const;
   // The database alias a new session gets now.

@@ -18,6 +18,7 @@ void RequestObserver::started(bool counted) {
 void RequestObserver::answered(const http::Request& request, const http::Response& response, const RouteNote& note,
                                std::chrono::nanoseconds duration, bool counted) {
   if (counted) metrics_.request_finished();
+  if (note.call.login_throttled) metrics_.count_login_throttled();
   // Labels only of registered methods, so that what clients type cannot multiply the series.
   const bool known = note.rest_call && note.call.registered;
   metrics_.count_request(known ? note.call.class_name : std::string(), known ? note.call.method_name : std::string(),

@@ -8,6 +8,7 @@
 #include "json/value.h"
 #include "rest/call_context.h"
 #include "rest/parameter_binding.h"
+#include "rest/session_login_admission.h"
 #include "rest/text_util.h"
 
 namespace varonte::rest {
@@ -182,6 +183,9 @@ http::Response RestDispatcher::handle(const http::Request& request, CallRecord* 
     return response;
   }
   http::Response response = call(request, *session, rest_path, record);
+  if (std::string user = session->value("username"); record && !user.empty()) {
+    record->user = std::move(user);  // a login method may have switched the session to another user
+  }
   answer_in_session(response, services_.sessions, *session);
   return response;
 }
@@ -230,6 +234,13 @@ http::Response RestDispatcher::call(const http::Request& request, Session& sessi
 
     std::string called_name = service_class->name + "." + method->name;
     context.emplace(session, services_.environment, called_name);
+    const SessionLoginAdmission admission([this, &request, record](const SessionLogin& login) {
+      if (services_.authenticator.cooling_down(request.remote_address, login.username)) {
+        if (record) record->login_throttled = true;
+        return false;
+      }
+      return services_.authenticator.admit(login, request.remote_address);
+    });
     context->set_instance(service_class->factory(*context));
 
     std::vector<std::string> arguments;

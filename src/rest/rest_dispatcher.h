@@ -28,6 +28,7 @@ struct CallRecord {
   std::string method_name;  // the called name (verb prefix added), as registered when found
   bool registered = false;  // the method was found
   std::string user;         // the session's user name, or the one a new session was asked for
+  bool login_throttled = false;  // a login the call switched to was refused during a cool-down
 };
 
 class RestDispatcher {

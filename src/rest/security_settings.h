@@ -6,18 +6,24 @@
 //   MaxSessions=85000              open sessions at most; the least recently used one is
 //                                  closed to make room for a new one (about 64 MB of sessions)
 //
-//   [Security]
-//   LoginFailuresPerAddress=5      refused logins from one client address, and
+//   [Security]                     (what each key cools down: rest/login_throttle.h)
+//   LoginFailuresPerAddress=5      refused logins of one user name from one client address,
+//   LoginUserNamesPerAddress=3     different user names refused from one client address,
 //   LoginFailuresPerUser=20        refused logins of one user name (from any address),
 //   LoginFailureWindow=60          within this many seconds, start a cool-down
 //   LoginCooldown=60               seconds of the first cool-down; each further one of the same
-//   LoginCooldownMax=3600          address or user name lasts twice as long, up to this
+//   LoginCooldownMax=3600          key lasts twice as long, up to this
+//   KnownAddressDays=30            days an address a user name logged in from stays known to it
+//   StateFolder=                   folder of known_addresses.txt; default: the program's folder
 //   LoginChecks=4                  database login checks run at the same time at most
 //   LoginTimeout=10                seconds a request waits for its login check at most
+//   LoginCacheSeconds=60           seconds a login the database accepted is taken again without
+//                                  a logon (sandbox and Oracle pool); 0: always log on
 //   TrustedProxies=                addresses and CIDR ranges of reverse proxies whose
 //                                  X-Forwarded-For / Forwarded: for= names the client
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 #include "common/ini_file.h"
 #include "http/trusted_proxies.h"
@@ -31,6 +37,8 @@ struct ThrottleSettings {
   std::chrono::seconds window{60};
   std::chrono::seconds cooldown{60};
   std::chrono::seconds max_cooldown{3600};
+  std::size_t user_names_per_address = 3;
+  std::chrono::hours known_address_days{30 * 24};
 };
 
 struct SecuritySettings {
@@ -38,6 +46,8 @@ struct SecuritySettings {
   ThrottleSettings throttle;
   std::size_t login_checks = 4;
   std::chrono::seconds login_timeout{10};
+  std::chrono::seconds login_cache{60};
+  std::string state_folder;  // as written; empty: the program's folder
   http::TrustedProxies trusted_proxies;
 };
 

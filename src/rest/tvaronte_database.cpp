@@ -6,9 +6,11 @@
 #include "common/ini_file.h"
 #include "common/integration_module.h"
 #include "common/message_error.h"
+#include "db/driver.h"
 #include "db/names.h"
 #include "rest/base64.h"
 #include "rest/module_context.h"
+#include "rest/session_login_admission.h"
 #include "rest/tvaronte.h"
 
 namespace varonte::rest {
@@ -139,6 +141,10 @@ void TVaronte::log_in(const std::string& database_alias, const std::string& user
   call_.set_session_value("database", database_alias);
   call_.set_session_value("username", username);
   call_.set_session_value("password", password);
+  // Throttled, counted and checked like a new session's login; a refusal during a cool-down is
+  // answered as the database answers a wrong password.
+  if (!SessionLoginAdmission::admit({database_alias, username, password}))
+    throw db::DatabaseError("ORA-01017: invalid username/password; logon denied", 1017);
   database().FDConnection.reopen();
 }
 

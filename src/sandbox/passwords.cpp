@@ -64,7 +64,7 @@ bool same_secret(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-VerifiedLogins::VerifiedLogins() : key_(random_bytes(32)) {}
+VerifiedLogins::VerifiedLogins(std::chrono::milliseconds lifetime) : lifetime_(lifetime), key_(random_bytes(32)) {}
 
 std::vector<std::uint8_t> VerifiedLogins::digest(const std::string& user, const std::string& password) const {
   std::string message = user + '\0' + password;
@@ -81,17 +81,29 @@ std::vector<std::uint8_t> VerifiedLogins::digest(const std::string& user, const 
   return out;
 }
 
+bool VerifiedLogins::same_login(const Verified& verified, const std::vector<std::uint8_t>& digest) const {
+  return verified.digest.size() == digest.size() && CRYPTO_memcmp(verified.digest.data(), digest.data(), digest.size()) == 0;
+}
+
 bool VerifiedLogins::known(const std::string& user, const std::string& password) const {
   auto d = digest(user, password);
   std::lock_guard lock(mutex_);
   auto found = verified_.find(user);
-  return found != verified_.end() && CRYPTO_memcmp(found->second.data(), d.data(), d.size()) == 0;
+  return found != verified_.end() && Clock::now() - found->second.at < lifetime_ && same_login(found->second, d);
 }
 
 void VerifiedLogins::remember(const std::string& user, const std::string& password) {
+  if (lifetime_.count() <= 0) return;
   auto d = digest(user, password);
   std::lock_guard lock(mutex_);
-  verified_[user] = std::move(d);
+  verified_[user] = {std::move(d), Clock::now()};
+}
+
+void VerifiedLogins::forget(const std::string& user, const std::string& password) {
+  auto d = digest(user, password);
+  std::lock_guard lock(mutex_);
+  auto found = verified_.find(user);
+  if (found != verified_.end() && same_login(found->second, d)) verified_.erase(found);
 }
 
 void VerifiedLogins::forget_all() {

@@ -120,13 +120,18 @@ void SandboxConnection::log_in(const std::string& password) {
   if (core_->logins().known(user_, password)) return;
   auto rows = run_internal(handle_->sqlite, "SELECT salt, password_hash, iterations FROM sandbox_users WHERE username = ?",
                            {user_});
-  bool valid = false;
-  if (!rows.empty()) {
-    PasswordHash stored{std::get<db::Blob>(rows[0][0]), std::get<db::Blob>(rows[0][1]),
-                        static_cast<int>(std::get<std::int64_t>(rows[0][2]))};
-    valid = verify_password(password, stored);
+  // An unknown user pays the same hash as a wrong password (a stored hash's sizes and
+  // iterations, matching no password), so that the time of a refusal does not tell which user
+  // names exist.
+  static const PasswordHash unknown_user{std::vector<std::uint8_t>(16), std::vector<std::uint8_t>(32), 100000};
+  const bool known_user = !rows.empty();
+  const PasswordHash stored = known_user ? PasswordHash{std::get<db::Blob>(rows[0][0]), std::get<db::Blob>(rows[0][1]),
+                                                        static_cast<int>(std::get<std::int64_t>(rows[0][2]))}
+                                         : unknown_user;
+  if (!verify_password(password, stored) || !known_user) {
+    core_->logins().forget(user_, password);
+    fail("ORA-01017: invalid username/password; logon denied", 1017);
   }
-  if (!valid) fail("ORA-01017: invalid username/password; logon denied", 1017);
   core_->logins().remember(user_, password);
 }
 

@@ -32,6 +32,9 @@ struct SandboxSettings {
   std::string role_password = "BKZ307264590M3RWP8835QE906742";
   int busy_timeout_ms = 10000;  // the longest wait for the write lock
   std::size_t journal_size = 0;  // statements the journal keeps for tests; 0: it keeps none
+  // How long a verified login is taken without hashing its password again ([Security]
+  // LoginCacheSeconds, given by the host); passwords.h.
+  std::chrono::milliseconds login_cache{60'000};
 };
 
 // An SQLite handle with the slot its SQL functions reach the current session through.
@@ -81,7 +84,7 @@ class SandboxCore {
   std::string path_;
   std::string temporary_dir_;  // of a ":memory:" sandbox, removed with the core
   Journal journal_;
-  VerifiedLogins logins_;
+  VerifiedLogins logins_{settings_.login_cache};
   WriteGate write_gate_;
   WalCheckpoints wal_checkpoints_{write_gate_, std::chrono::milliseconds(settings_.busy_timeout_ms)};
 

@@ -143,9 +143,11 @@ std::unique_ptr<db::Connection> SandboxDriver::connect_as_owner() {
   return std::make_unique<SandboxConnection>(core_, "SYSTEM", true);
 }
 
-void register_sandbox_driver(db::Databases& databases) {
-  databases.add_driver("sandbox", [](const db::DatabaseSettings& settings) {
-    return std::make_shared<SandboxDriver>(SandboxDriver::settings_from(settings));
+void register_sandbox_driver(db::Databases& databases, std::chrono::seconds login_cache) {
+  databases.add_driver("sandbox", [login_cache](const db::DatabaseSettings& settings) {
+    SandboxSettings sandbox = SandboxDriver::settings_from(settings);
+    sandbox.login_cache = login_cache;
+    return std::make_shared<SandboxDriver>(std::move(sandbox));
   });
 }
 

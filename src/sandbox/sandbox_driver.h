@@ -8,6 +8,7 @@
 //   RolePassword= the password of SET ROLE NORDA_USER (default: the ERP's).
 //   BusyTimeout=  milliseconds a statement waits for another connection's write (default 10000).
 //   JournalSize=  statements kept in the journal, for tests (default 0: none).
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ class SandboxDriver : public db::Driver {
   std::shared_ptr<SandboxCore> core_;
 };
 
-void register_sandbox_driver(db::Databases& databases);
+// login_cache: [Security] LoginCacheSeconds.
+void register_sandbox_driver(db::Databases& databases, std::chrono::seconds login_cache = std::chrono::seconds(60));
 
 }  // namespace varonte::sandbox
