@@ -4,6 +4,7 @@
 
 #include "common/message_error.h"
 #include "common/response_object.h"
+#include "common/secret_text.h"
 #include "common/row_values.h"
 
 namespace varonte::common {
@@ -23,7 +24,12 @@ IntegrationModule::IntegrationModule(const ModuleContext& context, ModuleSetting
       role_password_(role_password(context.config)),
       connection_(checked(databases_), regional_.format) {
   connection_.before_connect = [this, login = context.login](db::ConnectParams& params) {
-    connect_event("Before Connect", [&] { params = login(); });
+    connect_event("Before Connect", [&] {
+      db::ConnectParams fresh = login();
+      wipe_secret(params.password);  // a shorter password would leave the end of the old one
+      params = std::move(fresh);
+      wipe_secret(fresh.password);  // what a short password's move leaves behind
+    });
   };
   connection_.after_connect = [this](db::Connector& connection) {
     connect_event("After Connect", [&] { after_connect(connection); });

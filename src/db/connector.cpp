@@ -1,5 +1,6 @@
 #include "db/connector.h"
 
+#include "common/secret_text.h"
 #include "db/data_error.h"
 
 namespace varonte::db {
@@ -15,6 +16,7 @@ Connector::~Connector() {
     close();
   } catch (...) {  // a failing rollback while tearing down leaves nothing to report to
   }
+  wipe_secret(params.password);
 }
 
 void Connector::connect() {

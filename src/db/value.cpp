@@ -120,7 +120,13 @@ Decimal Decimal::from_int(std::int64_t i) {
 
 double Decimal::to_double() const {
   double d = 0;
-  std::from_chars(text_.data(), text_.data() + text_.size(), d);
+  const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), d);
+  (void)end;
+  if (error == std::errc::result_out_of_range) {  // beyond a double: infinite when large, else 0
+    const bool large = !text_.starts_with("0") && !text_.starts_with("-0");
+    const double limit = large ? std::numeric_limits<double>::infinity() : 0.0;
+    return is_negative() ? -limit : limit;
+  }
   return d;
 }
 

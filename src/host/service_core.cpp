@@ -6,6 +6,7 @@
 #include "db/driver.h"
 #include "db/oracle/oracle_driver.h"
 #include "operations/access_log.h"
+#include "rest/desktop_databases.h"
 #include "rest/security_settings.h"
 #include "rest/server_container.h"
 #include "sandbox/sandbox_driver.h"
@@ -44,9 +45,11 @@ rest::ServiceEnvironment make_environment(const std::string& program_file, const
   environment.program_dir = fs::path(program_file).parent_path().string();
   environment.databases = configure_databases(environment.program_dir, config_file);
   environment.settings = IniFile::load(environment.config_path());
+  const IniFile host_config = IniFile::load(config_file);
+  environment.desktop_databases = rest::desktop_databases({&environment.settings, &host_config});
   // The limits against abuse are the operator's: those of the configuration file the host
   // reads win over the ones beside the program.
-  rest::take_security_settings(environment.settings, IniFile::load(config_file));
+  rest::take_security_settings(environment.settings, host_config);
   return environment;
 }
 

@@ -13,8 +13,8 @@ namespace varonte::host {
 class ServiceCore {
  public:
   // Configures the database aliases of config.ini beside the program and of config_file (which
-  // wins for an alias named in both); the [Security] keys and [Server] MaxSessions of
-  // config_file win as well. database, when given, is the alias of every new session
+  // wins for an alias named in both); the [Security] keys, [Server] MaxSessions,
+  // MaxSessionsPerUser and DesktopDatabases of config_file win as well. database, when given, is the alias of every new session
   // (headless mode); otherwise each new session takes the one of config.ini beside the program.
   // The access log follows [Log] of config_file, else of config.ini beside the program; without
   // an AccessLog key it is written to standard error when headless and is off in the window.

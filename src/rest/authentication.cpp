@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "common/ini_file.h"
+#include "common/secret_text.h"
 #include "rest/base64.h"
 #include "rest/login_checks.h"
 #include "rest/login_throttle.h"
 #include "rest/text_util.h"
 
 namespace varonte::rest {
+
+Credentials::~Credentials() { wipe_secret(password); }
 
 Credentials basic_credentials(const std::string* authorization_header) {
   if (!authorization_header) return {};
@@ -22,8 +25,11 @@ Credentials basic_credentials(const std::string* authorization_header) {
   std::optional<std::string> decoded = base64_decode(header);
   if (!decoded) return {};
   std::size_t colon = decoded->find(':');
-  if (colon == std::string::npos) return {*decoded, {}};
-  return {decoded->substr(0, colon), decoded->substr(colon + 1)};
+  Credentials credentials;
+  credentials.user = decoded->substr(0, colon);
+  if (colon != std::string::npos) credentials.password = decoded->substr(colon + 1);
+  wipe_secret(*decoded);
+  return credentials;
 }
 
 namespace {
@@ -73,10 +79,12 @@ Authentication Authenticator::authenticate(const Credentials& credentials, std::
   if (credentials.user.empty()) return {AuthenticationOutcome::RefusedWithoutUser, {}};
   SessionLogin login{database_alias(), credentials.user, credentials.password};
   if (!admit(login, address)) return {AuthenticationOutcome::Refused, {}};
-  return {AuthenticationOutcome::Accepted,
-          {{"database", std::move(login.database)},
-           {"username", std::move(login.username)},
-           {"password", std::move(login.password)}}};
+  // Moved in one by one: a map built from an initializer list would copy the password.
+  Authentication accepted{AuthenticationOutcome::Accepted, {}};
+  accepted.session_data.emplace("database", std::move(login.database));
+  accepted.session_data.emplace("username", std::move(login.username));
+  accepted.session_data.emplace("password", std::move(login.password));
+  return accepted;
 }
 
 }  // namespace varonte::rest

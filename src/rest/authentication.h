@@ -15,7 +15,8 @@ namespace varonte::rest {
 
 struct Credentials {
   std::string user;
-  std::string password;
+  std::string password;  // wiped when the object ends
+  ~Credentials();
 };
 
 // Credentials of an "Authorization: Basic <base64 of user:password>" header: the user name is

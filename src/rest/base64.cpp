@@ -1,5 +1,7 @@
 #include "rest/base64.h"
 
+#include "common/secret_text.h"
+
 namespace varonte::rest {
 namespace {
 
@@ -37,6 +39,8 @@ std::string base64_encode(std::string_view bytes) {
 
 std::optional<std::string> base64_decode(std::string_view text) {
   std::string out;
+  // What is decoded may be credentials: whatever stays behind in `out` is wiped on every way out.
+  WipedAtExit wiped(out);
   out.reserve(text.size() / 4 * 3);
   unsigned buffer = 0;
   int bits = 0;
@@ -59,7 +63,7 @@ std::optional<std::string> base64_decode(std::string_view text) {
     }
   }
   if (symbols % 4 == 1 || padding > 2 || (padding > 0 && (symbols + padding) % 4 != 0)) return std::nullopt;
-  return out;
+  return std::optional<std::string>(std::move(out));
 }
 
 }  // namespace varonte::rest

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/secret_text.h"
 #include "rest/service_environment.h"
 #include "rest/service_registry.h"
 #include "rest/session_manager.h"
@@ -31,7 +32,10 @@ class CallContext {
   // Session data (thread-safe; visible to later requests of the same session).
   Session& session() { return session_; }
   std::string session_value(const std::string& key) const { return session_.value(key); }
-  void set_session_value(const std::string& key, std::string value) { session_.set(key, std::move(value)); }
+  void set_session_value(const std::string& key, std::string value) {
+    session_.set(key, std::move(value));
+    wipe_secret(value);  // what a short text's move leaves behind: the value may be a password
+  }
   // "database", "username" and "password" of the session: the login of the call's connection.
   SessionLogin session_login() const;
 
@@ -62,8 +66,6 @@ class CallContext {
   std::unique_ptr<ServiceInstance> instance_;
 };
 
-inline SessionLogin CallContext::session_login() const {
-  return {session_.value("database"), session_.value("username"), session_.value("password")};
-}
+inline SessionLogin CallContext::session_login() const { return session_.login(); }
 
 }  // namespace varonte::rest

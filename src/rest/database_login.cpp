@@ -1,5 +1,6 @@
 #include "rest/database_login.h"
 
+#include "common/secret_text.h"
 #include "db/driver.h"
 #include "db/logon_denied.h"
 #include "operations/metrics.h"
@@ -8,8 +9,10 @@ namespace varonte::rest {
 
 Authenticator::CredentialCheck database_login(std::shared_ptr<db::Databases> databases) {
   return [databases = std::move(databases)](const SessionLogin& login) {
+    db::ConnectParams params{login.database, login.username, login.password};
+    WipedAtExit wiped(params.password);
     try {
-      databases->connect({login.database, login.username, login.password});
+      databases->connect(params);
       return true;
     } catch (const db::DatabaseError& error) {
       if (db::logon_denied(error)) return false;

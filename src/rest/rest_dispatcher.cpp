@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "common/message_error.h"
+#include "common/secret_text.h"
 #include "json/value.h"
 #include "rest/call_context.h"
 #include "rest/parameter_binding.h"
@@ -247,6 +248,7 @@ http::Response RestDispatcher::call(const http::Request& request, Session& sessi
     for (std::size_t i = 2; i < raw.size(); ++i) arguments.push_back(decoded(raw[i]));
     bool has_body = request.method == "PUT" || request.method == "POST";
     Arguments bound = bind_arguments(*method, called_name, arguments, has_body ? &request.body : nullptr);
+    for (std::string& argument : arguments) wipe_secret(argument);  // a log-in method's password
 
     std::optional<json::Value> result = method->function(*context, bound);
 

@@ -30,6 +30,7 @@ std::chrono::seconds seconds(const IniFile& config, const char* key, std::chrono
 SecuritySettings security_settings(const IniFile& config) {
   SecuritySettings settings;
   settings.max_sessions = positive(config, "Server", "MaxSessions", settings.max_sessions);
+  settings.max_sessions_per_user = positive(config, "Server", "MaxSessionsPerUser", settings.max_sessions_per_user);
   ThrottleSettings& throttle = settings.throttle;
   throttle.failures_per_address = positive(config, "Security", "LoginFailuresPerAddress", throttle.failures_per_address);
   throttle.failures_per_user = positive(config, "Security", "LoginFailuresPerUser", throttle.failures_per_user);
@@ -50,7 +51,8 @@ SecuritySettings security_settings(const IniFile& config) {
 }
 
 void take_security_settings(IniFile& into, const IniFile& from) {
-  if (auto max_sessions = from.get("Server", "MaxSessions")) into.set("Server", "MaxSessions", *max_sessions);
+  for (const char* key : {"MaxSessions", "MaxSessionsPerUser"})
+    if (auto value = from.get("Server", key)) into.set("Server", key, *value);
   for (const auto& [key, value] : from.section("Security")) into.set("Security", key, value);
 }
 

@@ -3,8 +3,10 @@
 // Every key is optional; a value that is not a positive whole number keeps the default.
 //
 //   [Server]
-//   MaxSessions=85000              open sessions at most; the least recently used one is
-//                                  closed to make room for a new one (about 64 MB of sessions)
+//   MaxSessions=85000              open sessions at most; when full, the user name holding the
+//                                  most gives up its least recently used one (about 64 MB)
+//   MaxSessionsPerUser=1000        open sessions of one user name at most; past it that user
+//                                  name's own least recently used one is closed
 //
 //   [Security]                     (what each key cools down: rest/login_throttle.h)
 //   LoginFailuresPerAddress=5      refused logins of one user name from one client address,
@@ -43,6 +45,7 @@ struct ThrottleSettings {
 
 struct SecuritySettings {
   std::size_t max_sessions = SessionManager::kDefaultMaxSessions;
+  std::size_t max_sessions_per_user = SessionManager::kDefaultMaxSessionsPerUser;
   ThrottleSettings throttle;
   std::size_t login_checks = 4;
   std::chrono::seconds login_timeout{10};

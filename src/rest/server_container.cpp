@@ -12,7 +12,7 @@ namespace varonte::rest {
 ServerContainer::ServerContainer(ServiceEnvironment environment, std::chrono::milliseconds session_timeout)
     : environment_(std::move(environment)),
       security_(security_settings(environment_.settings)),
-      sessions_(session_timeout, security_.max_sessions),
+      sessions_(session_timeout, security_.max_sessions, security_.max_sessions_per_user),
       authenticator_(environment_.config_path(), security_),
       readiness_(environment_.databases, operations::HealthLogin::from(environment_.settings)),
       observer_(std::make_unique<RequestObserver>(metrics_)),

@@ -37,7 +37,8 @@ class WebModule;
 
 class ServerContainer {
  public:
-  // The limits of [Server] MaxSessions and [Security] come from environment.settings.
+  // The limits of [Server] MaxSessions, MaxSessionsPerUser and [Security] come from
+  // environment.settings.
   explicit ServerContainer(ServiceEnvironment environment,
                            std::chrono::milliseconds session_timeout = SessionManager::kDefaultTimeout);
   ~ServerContainer();

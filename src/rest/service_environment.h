@@ -3,6 +3,7 @@
 // and the deployment's settings. Built by the host at start-up; read-only while serving.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/ini_file.h"
 
@@ -23,6 +24,8 @@ struct ServiceEnvironment {
   std::shared_ptr<db::Databases> databases;
   // config.ini as loaded at start-up: fixed settings of the deployment (role password, ...).
   IniFile settings;
+  // The aliases LoginVaronteDesktop accepts besides the session's own (rest/desktop_databases.h).
+  std::vector<std::string> desktop_databases;
 
   std::string config_path() const { return program_dir + "/config.ini"; }
 };

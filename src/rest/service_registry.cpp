@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/secret_text.h"
 #include "rest/text_util.h"
 
 namespace varonte::rest {
@@ -13,6 +14,11 @@ const json::Value& null_value() {
 }
 
 }  // namespace
+
+Arguments::~Arguments() {
+  for (json::Value& value : values_)
+    if (value.is_string()) wipe_secret(const_cast<std::string&>(value.as_string()));
+}
 
 const json::Value& Arguments::value(std::size_t index) const {
   return index < values_.size() ? values_[index] : null_value();

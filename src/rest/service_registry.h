@@ -52,6 +52,7 @@ class Arguments {
  public:
   Arguments() = default;
   explicit Arguments(std::vector<json::Value> values) : values_(std::move(values)) {}
+  ~Arguments();  // wipes the texts: the log-in methods' arguments hold passwords
 
   std::size_t size() const { return values_.size(); }
   bool is_null(std::size_t index) const { return value(index).is_null(); }

@@ -43,12 +43,15 @@ void add_tvaronte_methods(ServiceClassBuilder builder) {
       .method("ServerTimestamp", {}, text(&TVaronte::GetTimeStamp))
       .method("LoginVaronte", {Param::string("Username"), Param::string("Password")},
               [](CallContext& call, const Arguments& args) {
-                call.instance<TVaronte>().LoginVaronte(args.string(0), args.string(1));
+                const SessionLogin login{{}, args.string(0), args.string(1)};  // password wiped at the end
+                call.instance<TVaronte>().LoginVaronte(login.username, login.password);
               })
       .method("LoginVaronteDesktop",
               {Param::string("Username"), Param::string("Password"), Param::string("Database")},
               [](CallContext& call, const Arguments& args) {
-                call.instance<TVaronte>().LoginVaronteDesktop(args.string(0), args.string(1), args.string(2));
+                // Held in a login so that the password's copy is wiped at the end.
+                const SessionLogin login{args.string(2), args.string(0), args.string(1)};
+                call.instance<TVaronte>().LoginVaronteDesktop(login.username, login.password, login.database);
               })
       .method("GetEmpresa", {}, [](CallContext& call, const Arguments&) { return call.instance<TVaronte>().GetEmpresa(); })
       .method("GetPrinters", {}, text(&TVaronte::GetPrinters))

@@ -35,7 +35,8 @@ class TVaronte : public ServiceInstance {
   std::string GetTimeStamp();
   // Store the login in the session and try it at once with a new connection; a refused login is
   // the database's error (the session keeps what was stored). LoginVaronte takes the database
-  // alias from config.ini in the working directory.
+  // alias from config.ini in the working directory. LoginVaronteDesktop accepts only an alias the
+  // configuration names (rest/desktop_databases.h); any other fails before anything is stored.
   void LoginVaronte(const std::string& username, const std::string& password);
   void LoginVaronteDesktop(const std::string& username, const std::string& password, const std::string& database);
   // The next value of a sequence named by a plain identifier or schema.identifier; any other name

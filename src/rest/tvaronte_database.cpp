@@ -9,6 +9,7 @@
 #include "db/driver.h"
 #include "db/names.h"
 #include "rest/base64.h"
+#include "rest/desktop_databases.h"
 #include "rest/module_context.h"
 #include "rest/session_login_admission.h"
 #include "rest/tvaronte.h"
@@ -134,6 +135,8 @@ void TVaronte::LoginVaronte(const std::string& username, const std::string& pass
 
 void TVaronte::LoginVaronteDesktop(const std::string& username, const std::string& password,
                                    const std::string& database_alias) {
+  if (!desktop_database_allowed(call_.environment(), call_.session_value("database"), database_alias))
+    throw MessageError("Banco de dados " + database_alias + " não configurado no servidor");
   log_in(database_alias, username, password);
 }
 

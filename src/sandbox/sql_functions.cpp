@@ -146,8 +146,13 @@ namespace {
   throw std::runtime_error("ORA-01438: value larger than specified precision allowed for this column");
 }
 
+// A NUMBER holds magnitudes below 10^126 (38 significant digits, exponent up to 125).
+constexpr double kNumberLimit = 1e126;
+
 // ORA_FIT_NUMBER(value, precision, scale): rounded to the scale (half away from zero, on the
 // value's decimal digits), refused beyond the precision; precision 0 is a NUMBER without one.
+// A value no NUMBER holds (10^126 or more, infinite) is refused with ORA-01426 whatever the
+// column.
 void fit_number(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (is_null(argv[0])) return sqlite3_result_null(ctx);
   int precision = sqlite3_value_int(argv[1]), scale = sqlite3_value_int(argv[2]);
@@ -162,7 +167,8 @@ void fit_number(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return sqlite3_result_int64(ctx, v);
   }
   double d = number_of(argv[0]);
-  if (precision == 0 || !std::isfinite(d)) return result_number(ctx, d);
+  if (!(std::fabs(d) < kNumberLimit)) throw std::runtime_error("ORA-01426: numeric overflow");
+  if (precision == 0) return result_number(ctx, d);
   double rounded = scale >= 0 ? db::Decimal::from_double(d).round(scale).to_double()
                               : std::round(d / std::pow(10.0, -scale)) * std::pow(10.0, -scale);
   if (std::fabs(rounded) >= std::pow(10.0, whole_digits)) precision_exceeded();

@@ -198,6 +198,29 @@ TEST_F(MovimentoEstoqueTest, DatabaseRefusalIsTranslatedAndRolledBack) {
   EXPECT_EQ(stored(id, "documento, quantidade"), R"([{"documento":"DUP-B","quantidade":1.0}])");
 }
 
+TEST_F(MovimentoEstoqueTest, NumbersNoColumnHoldsAreRefusedAndWriteNothing) {
+  struct Case {
+    std::string documento, members, error;
+  };
+  const std::vector<Case> cases = {
+      {"NUM-1", R"(,"quantidade":1e400)", "ORA-01426: numeric overflow"},
+      {"NUM-2", R"(,"quantidade":-1e400)", "ORA-01426: numeric overflow"},
+      {"NUM-3", R"(,"quantidade":)" + std::string(400, '9'), "ORA-01426: numeric overflow"},
+      {"NUM-4", R"(,"quantidade":1e127)", "ORA-01426: numeric overflow"},
+      {"NUM-5", R"(,"valor_total":-1E126)", "ORA-01426: numeric overflow"},
+      {"NUM-6", R"(,"codigo_objeto_custo":1234567)", "ORA-01438: value larger than specified precision"},
+  };
+  for (const Case& c : cases) {
+    HttpResult refused = call("PUT", kPath, movement(c.documento, c.members));
+    EXPECT_NE(refused.status, 201) << c.members;
+    EXPECT_NE(message_of(refused).find(c.error), std::string::npos) << c.members << ": " << refused.body;
+    EXPECT_EQ(count(kLedger, "documento = '" + c.documento + "'"), 0) << c.members;
+  }
+  // The largest magnitudes a NUMBER holds are stored as given.
+  const std::string id = created(movement("NUM-7", R"(,"quantidade":9.5e125,"valor_total":-1e-5)"));
+  EXPECT_EQ(stored(id, "quantidade, valor_total"), R"([{"quantidade":9.5E125,"valor_total":-0.00001}])");
+}
+
 TEST_F(MovimentoEstoqueTest, AcceptSendsItsLookupsAndOneInsertOfTheAssignedColumns) {
   sandbox().statements();
   const std::string id = created(movement("JRN-1", R"(,"quantidade":4)"));

@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include "common/secret_text.h"
 #include "rest/authentication.h"
 #include "rest/base64.h"
 #include "rest/html_pages.h"
@@ -77,6 +78,44 @@ TEST(SessionTable, FullTableClosesTheLeastRecentlyUsedAndEndedSessionsWipeTheirD
   EXPECT_EQ(sessions.open_count(), 0u);
 }
 
+TEST(SessionTable, AUserNameAtItsQuotaGivesUpItsOwnLeastRecentlyUsedSession) {
+  SessionManager sessions(std::chrono::milliseconds(60000), 10, 2);
+  auto bob = sessions.open("bob", {{"password", "do bob"}});
+  auto first = sessions.open("ana", {});
+  auto second = sessions.open("Ana", {});  // user names count without regard to case
+  ASSERT_EQ(sessions.find(first->id()), first);  // now the second is ana's least recently used
+  auto third = sessions.open("ANA", {});
+  EXPECT_EQ(sessions.find(second->id()), nullptr);
+  for (const auto& open : {bob, first, third}) EXPECT_EQ(sessions.find(open->id()), open) << open->user_name();
+  for (int i = 0; i < 20; ++i) sessions.open("ana", {});
+  EXPECT_EQ(sessions.open_count(), 3u);
+  EXPECT_EQ(sessions.find(bob->id()), bob);
+  EXPECT_EQ(bob->value("password"), "do bob");
+}
+
+TEST(SessionTable, AFullTableTakesTheRoomFromTheUserNameHoldingTheMostSessions) {
+  SessionManager sessions(std::chrono::milliseconds(60000), 4, 100);
+  auto bob = sessions.open("bob", {});
+  // One user name flooding a full table closes only its own sessions once it holds the most.
+  std::vector<std::shared_ptr<Session>> ana;
+  for (int i = 0; i < 50; ++i) ana.push_back(sessions.open("ana", {}));
+  EXPECT_EQ(sessions.find(bob->id()), bob);
+  EXPECT_EQ(sessions.open_count(), 4u);
+  for (int i = 0; i < 47; ++i) EXPECT_EQ(sessions.find(ana[i]->id()), nullptr) << i;
+
+  // A user name with fewer sessions takes its room from the largest holder, not from the least
+  // recently used session of the table (bob's).
+  auto carl = sessions.open("carl", {});
+  EXPECT_EQ(sessions.find(ana[47]->id()), nullptr);
+  for (const auto& open : {bob, ana[48], ana[49], carl}) EXPECT_EQ(sessions.find(open->id()), open);
+  // Among holders of as many sessions, the least recently used session of the table goes.
+  sessions.close(*ana[48]);
+  auto dave = sessions.open("dave", {});  // one session each now, bob's the least recently used
+  auto eve = sessions.open("eve", {});
+  EXPECT_EQ(sessions.find(bob->id()), nullptr);
+  for (const auto& open : {ana[49], carl, dave, eve}) EXPECT_EQ(sessions.find(open->id()), open);
+}
+
 TEST(SessionTable, ConcurrentUseKeepsDataConsistent) {
   SessionManager sessions;
   auto shared = sessions.open("a", {});
@@ -94,6 +133,35 @@ TEST(SessionTable, ConcurrentUseKeepsDataConsistent) {
   for (auto& thread : threads) thread.join();
   for (int t = 0; t < 8; ++t) EXPECT_EQ(shared->value("k" + std::to_string(t)), "499");
   EXPECT_EQ(sessions.open_count(), 1u);
+}
+
+// The bytes of an object's storage after its destructor ran: a short password lives inside the
+// object itself, so a copy left unwiped shows there.
+template <class Login>
+std::string storage_after_destruction(Login make()) {
+  alignas(Login) unsigned char storage[sizeof(Login)];
+  Login* login = new (storage) Login(make());
+  login->~Login();
+  return std::string(reinterpret_cast<const char*>(storage), sizeof storage);
+}
+
+TEST(SecretTexts, PasswordsAreWipedWithTheirStorage) {
+  std::string heap(64, 'x');
+  const char* bytes = heap.data();
+  const std::size_t capacity = heap.capacity();
+  wipe_secret(heap);
+  EXPECT_EQ(std::string(bytes, capacity), std::string(capacity, '\0'));
+
+  std::string moved_from = "curta12";  // a short text's move leaves its bytes behind
+  std::string taken = std::move(moved_from);
+  wipe_secret(moved_from);
+  EXPECT_EQ(std::string(moved_from.data(), moved_from.capacity()).find("urta12"), std::string::npos);
+
+  EXPECT_EQ(storage_after_destruction<SessionLogin>([] { return SessionLogin{"BANCO", "ana", "curta12"}; })
+                .find("curta12"),
+            std::string::npos);
+  EXPECT_EQ(storage_after_destruction<Credentials>([] { return Credentials{"ana", "curta12"}; }).find("curta12"),
+            std::string::npos);
 }
 
 TEST(BasicCredentials, Decoding) {

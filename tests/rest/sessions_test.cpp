@@ -185,6 +185,24 @@ TEST(SessionLimit, TheLeastRecentlyUsedSessionMakesRoomForANewOne) {
   for (const std::string& id : {ids[0], ids[2], fourth}) EXPECT_EQ(in_session(id).body, R"("usuario")") << id;
 }
 
+TEST(SessionLimit, AUserNameAtItsQuotaClosesOnlyItsOwnSessions) {
+  RestTestServer server(SessionManager::kDefaultTimeout, "MaxSessions=4\nMaxSessionsPerUser=2\n");
+  server.start(add_test_service);
+  auto open_as = [&](const std::string& user) {
+    return session_of(http({.url = server.url("/api/rest/TTeste/Nada"), .basic_auth = std::pair(user, "senha")}));
+  };
+  auto user_of = [&](const std::string& id) {
+    return server.get("/api/rest/TTeste/Le/username", {{"Pragma", "dssession=" + id}});
+  };
+  const std::string bob = open_as("bob");
+  std::vector<std::string> ana;
+  for (int i = 0; i < 6; ++i) ana.push_back(open_as(i % 2 ? "ana" : "ANA"));
+  EXPECT_EQ(user_of(bob).body, R"("bob")");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(user_of(ana[i]).status, 403) << i;
+  for (int i = 4; i < 6; ++i) EXPECT_EQ(user_of(ana[i]).status, 200) << i;
+  EXPECT_EQ(server.container().sessions().open_count(), 3u);
+}
+
 TEST_F(Sessions, DatabaseComesFromConfigBesideTheProgramOrTheOverride) {
   server.dir().write("config.ini", "[Server]\nDatabase=OUTRO\n");
   EXPECT_EQ(server.call("GET", "/api/rest/TTeste/Le/database").body, R"("OUTRO")");

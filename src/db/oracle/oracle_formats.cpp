@@ -70,11 +70,11 @@ int number_bytes(std::string_view text, std::uint8_t out[kNumberSize]) {
     }
   }
   while (!pairs.empty() && pairs.back() == 0) pairs.pop_back();
-  if (pairs.empty()) {
+  if (!pairs.empty() && exponent > 62) throw std::out_of_range("number out of Oracle's range: " + std::string(text));
+  if (pairs.empty() || exponent < -65) {  // zero, or too small for a NUMBER: stored as zero
     out[0] = 0x80;
     return 1;
   }
-  if (exponent > 62 || exponent < -65) throw std::invalid_argument("number out of Oracle's range: " + std::string(text));
   int length = 0;
   if (negative) {
     out[length++] = static_cast<std::uint8_t>(~(exponent + 0xC1) & 0xFF);

@@ -14,7 +14,9 @@ constexpr int kNumberSize = 21;
 // Canonical decimal text ("-12.5", "0", "0.001") of a NUMBER in Oracle's format.
 std::string number_text(const std::uint8_t* bytes, int length);
 // Writes the NUMBER of a decimal text (optional '-', digits, optional '.' and digits) and answers
-// its length; digits beyond Oracle's 40 significant ones are rounded. Throws std::invalid_argument.
+// its length; digits beyond Oracle's 40 significant ones are rounded, and a magnitude below
+// 10^-130 is 0, as Oracle stores them. Throws std::invalid_argument for a text that is no such
+// number, std::out_of_range for a magnitude of 10^126 or more (no NUMBER holds it).
 int number_bytes(std::string_view text, std::uint8_t out[kNumberSize]);
 
 struct DateParts {

@@ -1,6 +1,7 @@
 #include "db/oracle/oracle_statement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -16,9 +17,15 @@ constexpr std::size_t kLongestVarchar = 32767;
 constexpr std::size_t kLongestPlsqlText = 32767;  // bytes of a text bound into PL/SQL
 constexpr std::size_t kLongestSqlText = 4000;     // bytes of a text bound into SQL
 
+[[noreturn]] void numeric_overflow() { throw DatabaseError("ORA-01426: numeric overflow", 1426); }
+
 void put_number(const std::string& text, std::vector<std::uint8_t>& data) {
   data.assign(kNumberSize + 1, 0);
-  data[0] = static_cast<std::uint8_t>(number_bytes(text, data.data() + 1));
+  try {
+    data[0] = static_cast<std::uint8_t>(number_bytes(text, data.data() + 1));
+  } catch (const std::out_of_range&) {
+    numeric_overflow();  // as Oracle answers a bind no NUMBER holds
+  }
 }
 
 // The layer's kind of a described column, as the sandbox reports the same Oracle type.
@@ -128,6 +135,7 @@ void OracleStatement::bind_all() {
             put_number(std::to_string(v), bound.data);
           } else if constexpr (std::is_same_v<T, double>) {
             type = SQLT_VNU;
+            if (!std::isfinite(v)) numeric_overflow();
             put_number(Decimal::from_double(v).text(), bound.data);
           } else if constexpr (std::is_same_v<T, Decimal>) {
             type = SQLT_VNU;
