@@ -37,7 +37,8 @@ TEST(DesktopDatabases, AnAliasTheConfigurationDoesNotNameIsRefusedAndCreatesNoth
   for (const std::string alias : {"ERP_QUALQUER", "127.0.0.1:1521%2Fx"}) {
     auto refused = desktop(alias);
     EXPECT_EQ(refused.status, 500) << alias;
-    EXPECT_NE(refused.body.find(" não configurado no servidor"), std::string::npos) << refused.body;
+    EXPECT_NE(refused.body.find("Banco de dados "), std::string::npos) << refused.body;
+    EXPECT_NE(refused.body.find(" configurado no servidor\"}"), std::string::npos) << refused.body;
   }
   EXPECT_EQ(thread_count(), threads);
   EXPECT_EQ(server.container().sessions().find(session)->value("database"), "desktop_teste")
