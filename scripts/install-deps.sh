@@ -11,7 +11,7 @@ packages=(
   libspdlog-dev libsystemd-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools
-  curl wrk nginx clang libclang-rt-14-dev
+  curl wrk nginx clang libclang-rt-14-dev lintian
   chromium chromium-driver
 )
 

@@ -21,3 +21,7 @@ cmake --build build/tsan -j2 --target http_tests sandbox_bridge_test
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 build/tsan/bin/http_tests
 build/tsan/bin/sandbox_bridge_test
+
+# The Debian package: built (Release, without the window), checked with lintian, installed into
+# a scratch root, run there on its sandbox, removed and purged.
+tests/package/package_test.sh
