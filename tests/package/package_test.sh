@@ -39,7 +39,7 @@ if grep -qi 'qt6\|libqt' <<<"$depends"; then fail "a headless server must not ne
   fail "config.ini is not the one conffile"
 
 # lintian: no errors (warnings are listed in the README's package section).
-lintian_out=$(lintian --no-tag-display-limit "$package" || true)
+lintian_out=$(lintian --tag-display-limit 0 "$package" || true)
 echo "$lintian_out"
 if grep -q '^E:' <<<"$lintian_out"; then fail "lintian reports errors"; fi
 
@@ -70,7 +70,7 @@ for _ in $(seq 1 300); do
 done
 [ -n "$port" ] || { cat "$output"; fail "the installed program never listened"; }
 answer=$(curl -sS -u SANDBOX:sandbox "http://127.0.0.1:$port/api/rest/TVaronte/GetDate")
-grep -Eq '^"[0-9]{2}/[0-9]{2}/[0-9]{4}' <<<"$answer" || fail "GetDate answered: $answer"
+grep -Eq '^"[0-9]{2}\\?/[0-9]{2}\\?/[0-9]{4}"$' <<<"$answer" || fail "GetDate answered: $answer"
 [ -f "$root/var/lib/varonte-api/homo_verdalis.db" ] || fail "the sandbox's data file is not under /var/lib/varonte-api"
 kill "$server"
 wait "$server" || fail "the program did not stop cleanly"
