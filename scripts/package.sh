@@ -52,7 +52,7 @@ ln -s /etc/varonte-api/config.ini "$lib/config.ini"
 sed -e 's|^DataFile=sandbox/|DataFile=/var/lib/varonte-api/|' \
     -e 's|sandbox/\([a-z_]*\.sql\)|/usr/share/varonte-api/sandbox/\1|g' \
     deploy/config.ini > "$stage/etc/varonte-api/config.ini"
-printf '\n; The server rotates its own access log ([Log] MaxSizeMB, MaxFiles).\n[Log]\nAccessLog=/var/log/varonte-api/access.log\n' \
+printf '\n; The server rotates its own access log ([Log] MaxSizeMB, MaxFiles).\n[Log]\nAccessLog=/var/log/varonte-api/access.log\n\n; The addresses from which each user name logged in (known_addresses.txt).\n[Security]\nStateFolder=/var/lib/varonte-api\n' \
     >> "$stage/etc/varonte-api/config.ini"
 grep -q '^DataFile=/var/lib/varonte-api/' "$stage/etc/varonte-api/config.ini" ||
     { echo "package: deploy/config.ini has no sandbox DataFile to move" >&2; exit 1; }
