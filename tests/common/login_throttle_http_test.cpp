@@ -256,6 +256,9 @@ TEST_F(LoginThrottleOverHttp, TheLoginMethodsOfAnOpenSessionAreThrottledAndCount
   EXPECT_EQ(cooling.status, 500);
   EXPECT_NE(cooling.body.find("ORA-01017"), std::string::npos) << cooling.body;
   EXPECT_EQ(counting_->logins, logins);  // refused without a database login
+  // Another user name from that address switches the session (before LoginVaronte
+  // names the working directory's database for it).
+  EXPECT_EQ(switch_to(desktop.substr(0, desktop.size() - 6) + "consulta/consulta/" + alias_).status, 200);
   // LoginVaronte (the alias of config.ini in the working directory) shares the cool-down.
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(server_->dir().path());
@@ -265,8 +268,6 @@ TEST_F(LoginThrottleOverHttp, TheLoginMethodsOfAnOpenSessionAreThrottledAndCount
   const std::string counters = metrics();
   EXPECT_TRUE(has_line(counters, R"(varonte_database_logins_total{outcome="refused"} 3)")) << counters;
   EXPECT_TRUE(has_line(counters, "varonte_logins_throttled_total 2")) << counters;
-  // Another user name from that address switches the session.
-  EXPECT_EQ(switch_to(desktop.substr(0, desktop.size() - 6) + "consulta/consulta/" + alias_).status, 200);
 }
 
 }  // namespace
